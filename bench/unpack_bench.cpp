@@ -1,0 +1,133 @@
+// Extracting a skin package against copying the same bytes into as many files.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/byte_io.h"
+#include "core/fs_ops.h"
+#include "core/paths.h"
+#include "ratio_reporter.h"
+#include "skin/package.h"
+
+namespace {
+
+constexpr int kMembers = 300;
+constexpr std::size_t kTotalBytes = std::size_t{2} << 20;
+
+class NullHost : public sv::PackageHost {
+ public:
+  void showMessage(const sv::MessageSpec&) override {}
+  void endProcess() override {}
+};
+
+struct Fixture {
+  std::filesystem::path app;
+  std::filesystem::path package;
+  struct Member {
+    std::string name;
+    std::size_t offset;  // of its content in the package
+    std::size_t size;
+  };
+  std::vector<Member> members;
+
+  Fixture() {
+    app = std::filesystem::temp_directory_path() / ("sv-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(app / "skins");
+    package = app / "skins" / "bench.qxs";
+
+    std::mt19937 gen(7);
+    std::string bytes = "SELLVANTORIUM SKIN FILE   03.0000.02<total_files=300|>\r\n";
+    std::size_t left = kTotalBytes;
+    for (int i = 0; i < kMembers; ++i) {
+      // Sizes spread around the mean, like frames of different animations.
+      const std::size_t mean = left / static_cast<std::size_t>(kMembers - i);
+      const std::size_t size = i + 1 == kMembers ? left : mean / 2 + gen() % mean;
+      left -= size;
+      const std::string name = "frame" + std::to_string(i) + ".bmp";
+      bytes += "<new_file=" + name + "|" + std::to_string(size) + "|>";
+      members.push_back({name, bytes.size(), size});
+      for (std::size_t k = 0; k < size; ++k) bytes.push_back(static_cast<char>(gen()));
+      bytes += "\r\n";
+    }
+    sv::OutputFile out = sv::OutputFile::create(package);
+    out.write(bytes);
+    out.close();
+  }
+  ~Fixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(app, ec);
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_UnpackSkinPackage(benchmark::State& state) {
+  Fixture& f = fixture();
+  NullHost host;
+  for (auto _ : state) {
+    sv::unpackSkinPackage(f.app, f.package, sv::cp1251Codec(), host);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
+}
+
+// The same work without the scan: the catalog emptied the same way, then each member's bytes
+// copied from the package into a file of its own, with the layout known in advance.
+void BM_CopyBytesIntoFiles(benchmark::State& state) {
+  Fixture& f = fixture();
+  const auto folder = sv::appPath(f.app, sv::kTempCatalog);
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  for (auto _ : state) {
+    sv::deleteFilesIn(folder);
+    sv::removeFolder(folder);
+    sv::createFolder(folder);
+    sv::InputFile in = sv::InputFile::open(f.package);
+    std::size_t pos = 0;
+    std::size_t have = 0, start = 0;  // buffer holds package bytes [start, start + have)
+    auto refill = [&] {
+      start += have;
+      have = in.read(buffer);
+    };
+    refill();
+    for (const auto& m : f.members) {
+      sv::OutputFile out = sv::OutputFile::create(folder / m.name);
+      pos = m.offset;
+      std::size_t remaining = m.size;
+      while (remaining > 0 && have > 0) {
+        if (pos >= start + have) {
+          refill();
+          continue;
+        }
+        const std::size_t piece = std::min(remaining, start + have - pos);
+        out.write(std::span(buffer.data() + (pos - start), piece));
+        pos += piece;
+        remaining -= piece;
+      }
+      out.close();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
+}
+
+BENCHMARK(BM_UnpackSkinPackage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyBytesIntoFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  sv::bench::CapturingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  sv::bench::reportRatio(reporter, "BM_UnpackSkinPackage", "BM_CopyBytesIntoFiles", 1.5,
+                         "unpack 300 members, 2 MiB");
+  benchmark::Shutdown();
+  return 0;
+}

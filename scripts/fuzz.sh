@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given number of seconds on a
+# scratch copy of its committed corpus. Any finding fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${SV_JOBS:-$(nproc)}"
+
+scratch="build/fuzz/corpus-work"
+for target in bmp number package set_txt; do
+  exe="build/fuzz/fuzz/fuzz_${target}"
+  mkdir -p "$scratch/$target" "build/fuzz/findings/$target"
+  echo "-- fuzz_${target} for ${seconds}s"
+  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="build/fuzz/findings/$target/" \
+    "$scratch/$target" "fuzz/corpus/$target" 2>&1 | grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE|==[0-9]+==|SUMMARY)' || true
+  # libFuzzer exits non-zero and writes a crash-/timeout-/leak- file on a finding.
+  if ls "build/fuzz/findings/$target"/* >/dev/null 2>&1; then
+    echo "fuzz_${target} found a problem:" >&2
+    ls -la "build/fuzz/findings/$target" >&2
+    exit 1
+  fi
+done

@@ -1,0 +1,12 @@
+#include <system_error>
+
+#include "core/fs_ops.h"
+
+namespace sv {
+
+bool isLinkOrJunction(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
+}
+
+}  // namespace sv

@@ -1,0 +1,25 @@
+// Text in the system's ANSI code page (skin member names, the settings file) and UTF-8, which the
+// system uses inside.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sv {
+
+class AnsiCodec {
+ public:
+  virtual ~AnsiCodec() = default;
+  // Bytes in the code page to UTF-8; no value when a byte has no character in the code page.
+  virtual std::optional<std::string> toUtf8(std::string_view ansi) const = 0;
+  // UTF-8 to the code page; no value when a character has no byte in it or the text is no
+  // valid UTF-8.
+  virtual std::optional<std::string> fromUtf8(std::string_view utf8) const = 0;
+};
+
+// Windows-1251, the Cyrillic ANSI code page. Builds without a system code page (Linux) read
+// names with it; the Windows build uses the code page of the system instead.
+const AnsiCodec& cp1251Codec();
+
+}  // namespace sv

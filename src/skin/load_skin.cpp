@@ -1,0 +1,171 @@
+#include "skin/load_skin.h"
+
+#include <string>
+
+#include "core/bmp.h"
+#include "core/byte_io.h"
+#include "core/fs_ops.h"
+#include "core/paths.h"
+
+namespace sv {
+namespace {
+
+// Loads picture files from the temp catalog into holders, within the image budget of one load.
+class ImageLoader {
+ public:
+  ImageLoader(const std::filesystem::path& appFolder, std::size_t budget)
+      : appFolder_(appFolder), budgetLeft_(budget) {}
+
+  // A failed load leaves the holder as it was.
+  void load(std::string_view fileName, ImageHolder& holder) {
+    std::string relative(kTempCatalogPrefix);
+    relative.append(fileName);
+    const auto bytes = readWholeFile(appPath(appFolder_, relative), kMaxBmpFileBytes);
+    if (!bytes) return;
+    auto decoded = decodeBmp(*bytes);
+    if (!decoded) return;
+    const std::size_t cost = decoded.value().pixels().size_bytes();
+    if (cost > budgetLeft_) return;
+    budgetLeft_ -= cost;
+    holder = std::move(decoded).value();
+  }
+
+ private:
+  // A bitmap file of the largest picture the decoder takes, with room for headers and palette.
+  static constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixelBytes + (std::size_t{1} << 16);
+
+  const std::filesystem::path& appFolder_;
+  std::size_t budgetLeft_;
+};
+
+std::string frameFile(std::string_view prefix, int n, std::string_view suffix) {
+  std::string name(prefix);
+  name.append(std::to_string(n)).append(suffix);
+  return name;
+}
+
+// The mask of image n of a group, by the group's mask mode.
+void loadMask(ImageLoader& loader, const FixedField& mode, std::string_view prefix, int n,
+              ImageHolder& mask) {
+  if (mode.is("0")) loader.load(frameFile(prefix, n, ".bmp"), mask);
+  if (mode.is("1")) loader.load(frameFile(prefix, n, "m.bmp"), mask);
+  if (mode.is("2")) loader.load(frameFile(prefix, 0, "m.bmp"), mask);
+}
+
+// Frames 0 to last of an animation group; element n of both arrays is created before frame n.
+void loadFrames(ImageLoader& loader, std::optional<std::int16_t> last, const FixedField& mode,
+                std::string_view prefix, std::vector<ImageHolder>& pics,
+                std::vector<ImageHolder>& masks) {
+  if (!last) return;
+  for (int n = 0; n <= *last; ++n) {
+    if (n >= 1) {
+      pics.resize(static_cast<std::size_t>(n) + 1);
+      masks.resize(static_cast<std::size_t>(n) + 1);
+    }
+    const auto i = static_cast<std::size_t>(n);
+    loader.load(frameFile(prefix, n, ".bmp"), pics[i]);
+    loadMask(loader, mode, prefix, n, masks[i]);
+  }
+}
+
+struct TimeAnimation {
+  const FixedField& on;
+  const FixedField& scaled;
+  const FixedField& lastFrame;
+  const FixedField& maskMode;
+  std::string_view prefix;
+  int largestValue;
+  std::vector<ImageHolder>& pics;
+  std::vector<ImageHolder>& masks;
+  std::int16_t& span;
+};
+
+void loadTimeAnimation(ImageLoader& loader, const TimeAnimation& a) {
+  if (!a.on.is("1")) return;
+  if (a.scaled.is("1")) {
+    loadFrames(loader, a.lastFrame.number(), a.maskMode, a.prefix, a.pics, a.masks);
+    if (const auto span = spanRule(a.largestValue, a.lastFrame)) a.span = *span;
+  } else {
+    loadFrames(loader, static_cast<std::int16_t>(a.largestValue), a.maskMode, a.prefix, a.pics,
+               a.masks);
+  }
+}
+
+}  // namespace
+
+std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFrame) {
+  const auto x = parseDecimal(lastFrame.text());
+  if (!x || *x == 0) return std::nullopt;
+  return roundToInt16(static_cast<double>(largestValue) / *x);
+}
+
+LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
+                     SkinState& state, LoadedSkin& skin, SkinLoadHost& host) {
+  // 1 to 4: extract, reset, positions, read.
+  if (unpackSkinPackage(env.appFolder, packagePath, env.codec, host) ==
+      UnpackOutcome::ProcessEnded) {
+    return LoadOutcome::ProcessEnded;
+  }
+  SkinSettings& s = state.settings;
+  resetSkinState(s, state.counters);
+  initFieldPositions(state.fieldPositions);
+  const MaskModes modes = readSkinSettings(
+      appPath(env.appFolder, std::string(kTempCatalogPrefix) + "set.txt"), state.fieldPositions, s);
+
+  ImageLoader loader(env.appFolder, env.imageBudgetBytes);
+  SkinImages& img = skin.images;
+
+  // 5. Background and composition surface: the surface takes the background holder's size after
+  // this step, 40 x 19 when it holds nothing.
+  if (s.backOn.is("1")) {
+    loader.load("back.bmp", img.backPic);
+    skin.compositionSize = img.backPicSize();
+    if (modes.backMaskMode.is("0")) loader.load("back.bmp", img.backMask);
+    if (modes.backMaskMode.is("1")) loader.load("backm.bmp", img.backMask);
+  } else {
+    skin.compositionSize = img.backPicSize();
+  }
+
+  // 6. Digits.
+  for (int d = 0; d <= 9; ++d) {
+    const auto i = static_cast<std::size_t>(d);
+    loader.load(frameFile("", d, ".bmp"), img.minNumberPic[i]);
+    loadMask(loader, modes.digitMaskMode, "", d, img.minNumberMask[i]);
+  }
+
+  // 7 and 8. The looping animations.
+  if (s.upAniOn.is("1")) {
+    loadFrames(loader, s.upAniLastFrame.number(), modes.upAniMaskMode, "upani", img.upAniPic,
+               img.upAniMask);
+  }
+  if (s.downAniOn.is("1")) {
+    loadFrames(loader, s.downAniLastFrame.number(), modes.downAniMaskMode, "dowani",
+               img.downAniPic, img.downAniMask);
+  }
+
+  // 9 to 11. The time-indexed animations and their spans.
+  ViewCounters& c = state.counters;
+  loadTimeAnimation(loader, {s.hourAniOn, s.hourAniScaled, s.hourAniLastFrame,
+                             modes.hourAniMaskMode, "hani", 23, img.hAniPic, img.hAniMask,
+                             c.hourAniSpan});
+  loadTimeAnimation(loader, {s.minuteAniOn, s.minuteAniScaled, s.minuteAniLastFrame,
+                             modes.minuteAniMaskMode, "mani", 59, img.mAniPic, img.mAniMask,
+                             c.minuteAniSpan});
+  loadTimeAnimation(loader, {s.secondAniOn, s.secondAniScaled, s.secondAniLastFrame,
+                             modes.secondAniMaskMode, "sani", 59, img.sAniPic, img.sAniMask,
+                             c.secondAniSpan});
+
+  // 12. Nothing of the load is open any more: every file was closed where it was read.
+  // 13. The temp catalog goes.
+  const std::filesystem::path tempCatalog = appPath(env.appFolder, kTempCatalog);
+  deleteFilesIn(tempCatalog);
+  removeFolder(tempCatalog);
+
+  // 14 to 16. The window side.
+  host.enableRenderTimer();
+  host.settleChooserDialog();
+  host.hideSplash();
+  return LoadOutcome::Loaded;
+}
+
+}  // namespace sv

@@ -1,0 +1,90 @@
+// The skin load: a package becomes the current skin, every image in memory, the temp catalog
+// gone again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/text_codec.h"
+#include "skin/package.h"
+#include "skin/skin_settings.h"
+
+namespace sv {
+
+// An invisible holder of one picture, or of none.
+using ImageHolder = std::optional<Bitmap>;
+
+// The size the empty background holder measures (600 x 285 twips at 96 dots per inch).
+inline constexpr Size kEmptyBackgroundSize{40, 19};
+
+// The image holders of the overlay window. Every creation of the window starts with these empty;
+// each animation array holds element 0 until a load adds frames.
+struct SkinImages {
+  ImageHolder backPic, backMask;
+  std::array<ImageHolder, 10> minNumberPic, minNumberMask;
+  std::vector<ImageHolder> upAniPic = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> upAniMask = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> downAniPic = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> downAniMask = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> hAniPic = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> hAniMask = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> mAniPic = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> mAniMask = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> sAniPic = std::vector<ImageHolder>(1);
+  std::vector<ImageHolder> sAniMask = std::vector<ImageHolder>(1);
+
+  Size backPicSize() const { return backPic ? backPic->size() : kEmptyBackgroundSize; }
+};
+
+// The skin state that outlives one overlay window: the record, the counters and spans, the
+// position table and the folding slots (seconds, minutes, hours).
+struct SkinState {
+  SkinSettings settings;
+  ViewCounters counters;
+  FieldPositions fieldPositions{};
+  std::array<std::int16_t, 3> scaledAniSlot{};
+};
+
+// What the overlay window holds of a loaded skin.
+struct LoadedSkin {
+  SkinImages images;
+  Size compositionSize = kEmptyBackgroundSize;  // the size of the composition surface
+};
+
+// The window side of a load: the steps after the images are in memory.
+class SkinLoadHost : public PackageHost {
+ public:
+  virtual void enableRenderTimer() = 0;
+  // Enables the chooser dialog when it is open and shown; closes it otherwise.
+  virtual void settleChooserDialog() = 0;
+  virtual void hideSplash() = 0;
+};
+
+// All decoded pictures of one load together may take at most this many bytes; a picture past it
+// fails to load like a file that is no picture. No real skin comes near it; a package of small
+// compressed bitmaps that decode huge would otherwise exhaust memory.
+inline constexpr std::size_t kSkinImageBudgetBytes = std::size_t{256} << 20;
+
+struct LoadEnvironment {
+  std::filesystem::path appFolder;
+  const AnsiCodec& codec;
+  std::size_t imageBudgetBytes = kSkinImageBudgetBytes;
+};
+
+enum class LoadOutcome { Loaded, ProcessEnded };
+
+// The span of a scaled time-indexed animation: M divided by the last-frame field, rounded ties to
+// even. No value when the field gives no number, is 0, or the result does not fit 16 bits.
+std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFrame);
+
+// Loads a skin package into `skin` (which must be fresh: empty holders) and the process-wide
+// `state`, then runs the window-side steps through `host`.
+LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
+                     SkinState& state, LoadedSkin& skin, SkinLoadHost& host);
+
+}  // namespace sv

@@ -1,0 +1,267 @@
+#include "skin/load_skin.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/paths.h"
+#include "support/recording_host.h"
+#include "support/skin_builder.h"
+#include "support/temp_dir.h"
+
+namespace sv {
+namespace {
+
+using test::PackageBuilder;
+using test::RecordingLoadHost;
+using test::SetTxtBuilder;
+using test::solidBmp;
+using test::TempDir;
+using test::writeFile;
+
+// Colours that tell the files apart after loading: file i is a 1 x 1 bitmap of colour i + 1,
+// except where a test gives a size.
+class LoadSkinTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(app / "skins"); }
+
+  // Adds a member holding a 1 x 1 picture of its own colour.
+  void picture(const std::string& name, int width = 1, int height = 1) {
+    members[name] = solidBmp(width, height, colourOf(name));
+  }
+  Pixel colourOf(const std::string& name) {
+    auto [it, inserted] = colours.try_emplace(name, static_cast<Pixel>(colours.size() + 1));
+    return it->second;
+  }
+
+  LoadOutcome load() {
+    PackageBuilder package;
+    package.count(static_cast<int>(members.size() + 1)).crlf();
+    package.member("set.txt", setTxt.bytes()).crlf();
+    for (const auto& [name, content] : members) package.member(name, content).crlf();
+    const auto path = app / "skins" / "test.qxs";
+    writeFile(path, package.bytes());
+    return loadSkin(LoadEnvironment{app.path(), cp1251Codec(), budget}, path, state, skin, host);
+  }
+
+  // The colour a holder holds, 0 when it is empty.
+  static Pixel held(const ImageHolder& h) { return h ? h->at(0, 0) : 0; }
+
+  TempDir app;
+  SetTxtBuilder setTxt;
+  std::map<std::string, std::string> members;
+  std::map<std::string, Pixel> colours;
+  std::size_t budget = kSkinImageBudgetBytes;
+  SkinState state;
+  LoadedSkin skin;
+  RecordingLoadHost host;
+};
+
+TEST_F(LoadSkinTest, BackgroundSetsTheCompositionSize) {
+  setTxt.set("backOn", "1").set("backMaskMode", "1");
+  picture("back.bmp", 120, 20);
+  picture("backm.bmp", 120, 20);
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  EXPECT_EQ(skin.compositionSize, (Size{120, 20}));
+  EXPECT_EQ(held(skin.images.backPic), colourOf("back.bmp"));
+  EXPECT_EQ(held(skin.images.backMask), colourOf("backm.bmp"));
+}
+
+TEST_F(LoadSkinTest, WithoutABackgroundTheSurfaceIs40By19) {
+  struct Case {
+    const char* backOn;
+    bool withFile;
+  };
+  for (const Case c : {Case{" ", true}, Case{"0", true}, Case{"1", false}}) {
+    SetUp();
+    setTxt.set("backOn", c.backOn);
+    members.clear();
+    if (c.withFile) picture("back.bmp", 120, 20);
+    LoadedSkin fresh;
+    skin = std::move(fresh);
+    load();
+    EXPECT_EQ(skin.compositionSize, (Size{40, 19})) << "backOn \"" << c.backOn << "\"";
+    EXPECT_FALSE(skin.images.backPic.has_value());
+  }
+}
+
+TEST_F(LoadSkinTest, BackgroundMaskModes) {
+  struct Case {
+    const char* mode;
+    const char* maskFrom;  // null: no mask
+  };
+  const Case cases[] = {{"0", "back.bmp"}, {"1", "backm.bmp"}, {"2", nullptr}, {" ", nullptr},
+                        {"3", nullptr}};
+  for (const Case& c : cases) {
+    TempDir fresh;
+    std::filesystem::create_directory(fresh / "skins");
+    setTxt.set("backOn", "1").set("backMaskMode", c.mode);
+    picture("back.bmp");
+    picture("backm.bmp");
+    picture("back0m.bmp");
+    PackageBuilder package;
+    package.member("set.txt", setTxt.bytes());
+    for (const auto& [name, content] : members) package.member(name, content);
+    writeFile(fresh / "skins" / "p.qxs", package.bytes());
+    LoadedSkin loaded;
+    loadSkin({fresh.path(), cp1251Codec()}, fresh / "skins" / "p.qxs", state, loaded, host);
+    EXPECT_EQ(held(loaded.images.backMask), c.maskFrom ? colourOf(c.maskFrom) : 0)
+        << "mode \"" << c.mode << "\"";
+  }
+}
+
+TEST_F(LoadSkinTest, DigitMaskModes) {
+  for (int d = 0; d <= 9; ++d) {
+    picture(std::to_string(d) + ".bmp");
+    picture(std::to_string(d) + "m.bmp");
+  }
+  struct Case {
+    const char* mode;
+    std::function<std::string(int)> maskOf;  // empty: no mask
+  };
+  const Case cases[] = {
+      {"0", [](int d) { return std::to_string(d) + ".bmp"; }},
+      {"1", [](int d) { return std::to_string(d) + "m.bmp"; }},
+      {"2", [](int) { return std::string("0m.bmp"); }},
+      {" ", nullptr},
+  };
+  for (const Case& c : cases) {
+    setTxt.set("digitMaskMode", c.mode);
+    skin = LoadedSkin{};
+    load();
+    for (int d = 0; d <= 9; ++d) {
+      const auto i = static_cast<std::size_t>(d);
+      EXPECT_EQ(held(skin.images.minNumberPic[i]), colourOf(std::to_string(d) + ".bmp"));
+      EXPECT_EQ(held(skin.images.minNumberMask[i]), c.maskOf ? colourOf(c.maskOf(d)) : 0)
+          << "mode \"" << c.mode << "\" digit " << d;
+    }
+  }
+}
+
+TEST_F(LoadSkinTest, LoopingFramesGrowBothArraysEvenForMissingFiles) {
+  setTxt.set("upAniOn", "1").set("upAniLastFrame", "3   ").set("upAniMaskMode", "2");
+  setTxt.set("downAniOn", "1").set("downAniLastFrame", "   0").set("downAniMaskMode", "1");
+  for (int n : {0, 1, 3}) picture("upani" + std::to_string(n) + ".bmp");
+  picture("upani0m.bmp");
+  picture("dowani0.bmp");
+  picture("dowani0m.bmp");
+  picture("dowani1.bmp");  // beyond the last frame: never loaded
+  load();
+
+  const SkinImages& img = skin.images;
+  ASSERT_EQ(img.upAniPic.size(), 4u);
+  ASSERT_EQ(img.upAniMask.size(), 4u);
+  EXPECT_EQ(held(img.upAniPic[1]), colourOf("upani1.bmp"));
+  EXPECT_FALSE(img.upAniPic[2].has_value()) << "upani2.bmp is missing: the element is empty";
+  for (const auto& mask : img.upAniMask) EXPECT_EQ(held(mask), colourOf("upani0m.bmp"));
+  ASSERT_EQ(img.downAniPic.size(), 1u);
+  EXPECT_EQ(held(img.downAniMask[0]), colourOf("dowani0m.bmp"));
+}
+
+TEST_F(LoadSkinTest, LastFrameFieldsThatGiveNoFrames) {
+  for (const char* last : {"    ", "-5  ", "abc "}) {
+    setTxt.set("upAniOn", "1").set("upAniLastFrame", last);
+    picture("upani0.bmp");
+    skin = LoadedSkin{};
+    load();
+    EXPECT_EQ(skin.images.upAniPic.size(), 1u) << last;
+    EXPECT_FALSE(skin.images.upAniPic[0].has_value()) << "\"" << last << "\" loads no frame";
+  }
+}
+
+TEST_F(LoadSkinTest, TimeAnimationsUnscaledLoadEveryValue) {
+  setTxt.set("hourAniOn", "1").set("hourAniScaled", "0").set("hourAniLastFrame", "   5");
+  setTxt.set("secondAniOn", "1").set("secondAniScaled", " ").set("secondAniMaskMode", "0");
+  picture("hani23.bmp");
+  picture("sani59.bmp");
+  load();
+  EXPECT_EQ(skin.images.hAniPic.size(), 24u);
+  EXPECT_EQ(held(skin.images.hAniPic[23]), colourOf("hani23.bmp"));
+  EXPECT_EQ(skin.images.sAniPic.size(), 60u);
+  EXPECT_EQ(held(skin.images.sAniMask[59]), colourOf("sani59.bmp"));
+  EXPECT_EQ(state.counters.hourAniSpan, 0);
+  EXPECT_EQ(skin.images.mAniPic.size(), 1u) << "the minute animation is off";
+}
+
+TEST_F(LoadSkinTest, ScaledMinuteAnimation) {
+  setTxt.set("minuteAniOn", "1").set("minuteAniScaled", "1").set("minuteAniLastFrame", "2   ");
+  load();
+  EXPECT_EQ(skin.images.mAniPic.size(), 3u);
+  EXPECT_EQ(state.counters.minuteAniSpan, 30);
+}
+
+TEST(SpanRule, WorkedSpans) {
+  struct Case {
+    int m;
+    const char* last;
+    std::optional<std::int16_t> span;
+  };
+  const Case cases[] = {
+      {23, "11  ", 2},  {23, "2   ", 12},   {23, "46  ", 0},  {59, "29  ", 2},
+      {59, "2   ", 30}, {59, "9   ", 7},    {59, "59  ", 1},  {23, "-5  ", -5},
+      {23, "2.5 ", 9},  {23, "0   ", std::nullopt}, {23, "    ", std::nullopt},
+      {23, "x   ", std::nullopt}, {59, ".001", std::nullopt},  // 59000 does not fit 16 bits
+  };
+  for (const Case& c : cases) {
+    FixedField last(4);
+    last.assign(c.last);
+    EXPECT_EQ(spanRule(c.m, last), c.span) << c.m << " / \"" << c.last << "\"";
+  }
+}
+
+TEST_F(LoadSkinTest, FramesAreLoadedWhateverTheAnimationSwitch) {
+  // The loader has no notion of the switch; a skin with every animation on loads every frame.
+  setTxt.set("upAniOn", "1").set("upAniLastFrame", "1   ");
+  setTxt.set("hourAniOn", "1").set("hourAniScaled", "1").set("hourAniLastFrame", "11  ");
+  picture("upani1.bmp");
+  picture("hani11.bmp");
+  load();
+  EXPECT_EQ(held(skin.images.upAniPic[1]), colourOf("upani1.bmp"));
+  EXPECT_EQ(held(skin.images.hAniPic[11]), colourOf("hani11.bmp"));
+  EXPECT_EQ(state.counters.hourAniSpan, 2);
+}
+
+TEST_F(LoadSkinTest, TheLoadEndsWithTheCatalogGoneAndTheWindowSideSteps) {
+  state.counters = ViewCounters{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  setTxt.set("backOn", "1");
+  picture("back.bmp");
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  EXPECT_FALSE(std::filesystem::exists(app / "skins" / "tempcatal"));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"enableRenderTimer", "settleChooserDialog",
+                                                  "hideSplash"}));
+  EXPECT_EQ(state.counters, ViewCounters{});
+}
+
+TEST_F(LoadSkinTest, AMissingPackageStopsTheLoad) {
+  const auto path = appPath(app.path(), "\\skins\\none.qxs");
+  EXPECT_EQ(loadSkin({app.path(), cp1251Codec()}, path, state, skin, host),
+            LoadOutcome::ProcessEnded);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"message", "endProcess"}));
+}
+
+TEST_F(LoadSkinTest, PicturesPastTheImageBudgetStayEmpty) {
+  // Each 16 x 16 frame takes 1 KiB; the budget has room for three.
+  budget = 3 * 1024;
+  setTxt.set("upAniOn", "1").set("upAniLastFrame", "4   ");
+  for (int n = 0; n <= 4; ++n) picture("upani" + std::to_string(n) + ".bmp", 16, 16);
+  load();
+  int loaded = 0;
+  for (const auto& h : skin.images.upAniPic) loaded += h.has_value();
+  EXPECT_EQ(loaded, 3);
+  EXPECT_FALSE(skin.images.upAniPic[4].has_value());
+}
+
+TEST_F(LoadSkinTest, BrokenPicturesLeaveTheirHoldersEmpty) {
+  setTxt.set("backOn", "1").set("backMaskMode", "1");
+  members["back.bmp"] = "BM this is no picture";
+  members["backm.bmp"] = "";
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  EXPECT_FALSE(skin.images.backPic.has_value());
+  EXPECT_FALSE(skin.images.backMask.has_value());
+  EXPECT_EQ(skin.compositionSize, (Size{40, 19}));
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,62 @@
+#include "support/skin_builder.h"
+
+#include <stdexcept>
+
+#include "core/bmp.h"
+#include "skin/skin_settings.h"
+
+namespace sv::test {
+
+SetTxtBuilder::SetTxtBuilder() : bytes_(kSetTxtLength, '.') {
+  // Lines like a real file has them; they are not interpreted.
+  for (std::size_t i = 40; i < bytes_.size(); i += 41) bytes_[i] = '\n';
+}
+
+SetTxtBuilder& SetTxtBuilder::set(std::string_view fieldName, std::string_view value) {
+  for (const SkinFieldSpec& f : kSkinFields) {
+    if (f.name != fieldName) continue;
+    if (value.size() != f.width) throw std::invalid_argument("wrong width for " + std::string(fieldName));
+    bytes_.replace(static_cast<std::size_t>(f.position) - 1, f.width, value);
+    return *this;
+  }
+  throw std::invalid_argument("no field " + std::string(fieldName));
+}
+
+SetTxtBuilder& SetTxtBuilder::truncate(std::size_t length) {
+  bytes_.resize(std::min(length, bytes_.size()));
+  return *this;
+}
+
+PackageBuilder::PackageBuilder(std::string_view stamp, char flag) {
+  if (stamp.size() != 8) throw std::invalid_argument("a stamp has eight characters");
+  bytes_ = "test package head text...";  // bytes 1-25
+  bytes_.push_back(flag);                 // 26
+  bytes_.append(stamp.substr(0, 2));      // 27-28
+  bytes_.push_back('.');                  // 29
+  bytes_.append(stamp.substr(2, 4));      // 30-33
+  bytes_.push_back('.');                  // 34
+  bytes_.append(stamp.substr(6, 2));      // 35-36
+}
+
+PackageBuilder& PackageBuilder::raw(std::string_view bytes) {
+  bytes_.append(bytes);
+  return *this;
+}
+
+PackageBuilder& PackageBuilder::count(int n) {
+  bytes_.append("<total_files=").append(std::to_string(n)).append("|>");
+  return *this;
+}
+
+PackageBuilder& PackageBuilder::member(std::string_view name, std::string_view content) {
+  bytes_.append("<new_file=").append(name).append("|").append(std::to_string(content.size()));
+  bytes_.append("|>").append(content);
+  return *this;
+}
+
+std::string solidBmp(int width, int height, Pixel colour) {
+  const auto bytes = encodeBmp24(Bitmap(width, height, colour));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace sv::test

@@ -1,0 +1,201 @@
+#include "qxskin.h"
+
+#include <array>
+#include <functional>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+#include "core/byte_io.h"
+#include "core/paths.h"
+#include "pack.h"
+#include "skin/package.h"
+
+namespace sv::qxskin {
+
+using Args = std::span<const std::string>;
+std::string quoted(const std::filesystem::path& p);
+void reportVersion(const std::filesystem::path& package, std::ostream& err);
+
+std::string quoted(const std::filesystem::path& p) { return "\"" + pathToUtf8(p) + "\""; }
+
+void reportVersion(const std::filesystem::path& package, std::ostream& err) {
+  const VersionCheck v = readVersionStamp(package);
+  if (v.matches) return;
+  err << "qxskin: warning: " << quoted(package) << " has the version stamp \"" << v.stamp
+      << "\", not \"" << kAcceptedStamp << "\"; ";
+  if (!v.flag) {
+    err << "it has no flag byte, so the program shows no warning\n";
+  } else if (v.warning == VersionWarning::EarlierVersion) {
+    err << "its flag \"X\" marks a skin made for an earlier version, and the program warns "
+           "that it is not supported\n";
+  } else if (v.warning == VersionWarning::MoreCapableVersion) {
+    err << "its flag \"!\" marks a skin made for a more capable version, and the program warns "
+           "about it\n";
+  } else {
+    err << "its flag byte 0x" << std::hex << int{*v.flag} << std::dec
+        << " marks nothing, so the program shows no warning\n";
+  }
+}
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  std::string_view usage;
+  std::string_view summary;
+  std::string_view help;  // what a user needs beyond the usage line
+  std::function<int(Args, std::ostream&, std::ostream&)> run;
+};
+
+bool wantsHelp(Args args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
+// Writes members like the program's temp catalog does, and tells the author what was left out.
+class ReportingFolderSink final : public MemberSink {
+ public:
+  ReportingFolderSink(const std::filesystem::path& folder, std::ostream& err)
+      : folder_(folder, cp1251Codec()), err_(err) {}
+
+  bool beginMember(std::string_view name, std::int32_t size) override {
+    if (folder_.beginMember(name, size)) return true;
+    err_ << "qxskin: warning: member \"" << name << "\" could not be written into the folder\n";
+    return false;
+  }
+  void appendToMember(std::span<const std::uint8_t> bytes) override {
+    folder_.appendToMember(bytes);
+  }
+  void endMember() override { folder_.endMember(); }
+  void droppedMember(std::string_view name, std::int32_t) override {
+    err_ << "qxskin: warning: member \"" << name
+         << "\" is skipped: its name is no plain file name\n";
+  }
+
+ private:
+  FolderSink folder_;
+  std::ostream& err_;
+};
+
+int unpackCommand(Args args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) {
+    err << "qxskin unpack: expected PACKAGE and DIR (see qxskin unpack --help)\n";
+    return 1;
+  }
+  const std::filesystem::path package = pathFromUtf8(args[0]);
+  const std::filesystem::path folder = pathFromUtf8(args[1]);
+  {
+    const InputFile probe = InputFile::open(package);
+    if (probe.status() == OpenStatus::NotFound) {
+      err << "qxskin unpack: " << quoted(package) << ": no such file\n";
+      return 1;
+    }
+    if (!probe.isOpen()) {
+      err << "qxskin unpack: " << quoted(package) << ": cannot be opened for reading\n";
+      return 1;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder)) {
+    err << "qxskin unpack: " << quoted(folder) << ": cannot create the folder"
+        << (ec ? ": " + ec.message() : std::string()) << "\n";
+    return 1;
+  }
+  reportVersion(package, err);
+  InputFile in = InputFile::open(package);
+  ByteStream stream(in);
+  ReportingFolderSink sink(folder, err);
+  const ScanStats stats = scanPackage(stream, sink);
+  if (stats.endedInsideItem) {
+    err << "qxskin: warning: " << quoted(package)
+        << " ends inside a tag or a member; what was there was extracted\n";
+  }
+  out << "unpacked " << stats.written << " of " << stats.members << " members into "
+      << quoted(folder) << "\n";
+  return 0;
+}
+
+int packCommand(Args args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> positional;
+  std::string output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" || args[i] == "--output") {
+      if (i + 1 == args.size()) {
+        err << "qxskin pack: -o needs the package to write\n";
+        return 1;
+      }
+      output = args[++i];
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 1 || output.empty()) {
+    err << "qxskin pack: expected DIR -o PACKAGE (see qxskin pack --help)\n";
+    return 1;
+  }
+  const std::string failure =
+      packFolder(pathFromUtf8(positional[0]), pathFromUtf8(output), cp1251Codec());
+  if (!failure.empty()) {
+    err << "qxskin pack: " << failure << "\n";
+    return 1;
+  }
+  out << "packed " << quoted(pathFromUtf8(positional[0])) << " into "
+      << quoted(pathFromUtf8(output)) << "\n";
+  return 0;
+}
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> list = {
+      {"unpack", "qxskin unpack PACKAGE DIR", "extract every member of a skin package",
+       "Extracts the members of PACKAGE into DIR (created if need be) with the same scanner the\n"
+       "program uses for its temp catalog, so DIR shows exactly what a skin load gets. Members\n"
+       "whose names are no plain file names are skipped and reported. A version stamp other\n"
+       "than 03000002 is reported on standard error.\n",
+       unpackCommand},
+      {"pack", "qxskin pack DIR -o PACKAGE", "write a skin package from a folder",
+       "Writes PACKAGE with the stamp 03000002, a count tag and one member per regular file of\n"
+       "DIR (sub-folders are left out), in ascending name order. File names must be writable in\n"
+       "the ANSI code page and be plain Windows file names.\n",
+       packCommand},
+  };
+  return list;
+}
+
+void printUsage(std::ostream& out) {
+  out << "qxskin: tools for skin packages (*.qxs)\n\nUsage: qxskin COMMAND [ARGS]\n\nCommands:\n";
+  for (const Command& c : commands()) {
+    out << "  " << c.name << std::string(10 - std::min<std::size_t>(c.name.size(), 9), ' ')
+        << c.summary << "\n";
+  }
+  out << "\nqxskin COMMAND --help tells more about a command.\n";
+}
+
+}  // namespace
+
+int run(Args args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    printUsage(err);
+    return 1;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    printUsage(out);
+    return 0;
+  }
+  for (const Command& c : commands()) {
+    if (c.name != args[0]) continue;
+    const Args rest = args.subspan(1);
+    if (wantsHelp(rest)) {
+      out << "Usage: " << c.usage << "\n\n" << c.help;
+      return 0;
+    }
+    return c.run(rest, out, err);
+  }
+  err << "qxskin: unknown command \"" << args[0] << "\" (see qxskin --help)\n";
+  return 1;
+}
+
+}  // namespace sv::qxskin
