@@ -28,5 +28,6 @@ scripts/fuzz.sh "${SV_FUZZ_SECONDS:-60}"
 
 step "benchmarks (ratios against plain copies, measured in this run)"
 build/native/bench/unpack_bench --benchmark_min_time=0.5 --benchmark_color=false
+build/native/bench/render_bench --benchmark_min_time=0.5 --benchmark_color=false
 
 step "all tests passed"

@@ -6,16 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "commands.h"
 #include "core/byte_io.h"
 #include "core/paths.h"
 #include "pack.h"
 #include "skin/package.h"
 
 namespace sv::qxskin {
-
-using Args = std::span<const std::string>;
-std::string quoted(const std::filesystem::path& p);
-void reportVersion(const std::filesystem::path& package, std::ostream& err);
 
 std::string quoted(const std::filesystem::path& p) { return "\"" + pathToUtf8(p) + "\""; }
 
@@ -161,6 +158,23 @@ const std::vector<Command>& commands() {
        "DIR (sub-folders are left out), in ascending name order. File names must be writable in\n"
        "the ANSI code page and be plain Windows file names.\n",
        packCommand},
+      {"render",
+       "qxskin render PACKAGE --time HH:MM:SS [--date YYYY-MM-DD] [--ticks N]\n"
+       "                     [--animation on|off] [--clock WxH] [--button-face 0xBBGGRR] -o OUT",
+       "draw the clock face of a skin package at a given time",
+       "Loads PACKAGE exactly as the program does (in a temporary application folder), draws N\n"
+       "frames (default 1) at the given time and date (default 2003-01-01), 50 ms apart as far as\n"
+       "the animations go, and writes the composed face after the last frame. With --clock WxH it\n"
+       "writes the visible surface of that size instead: the button-face colour with the face\n"
+       "centred on it, unscaled and cut off where it is larger. --animation off draws what the\n"
+       "program draws with animation switched off: no colour cycling, no animation layers.\n"
+       "--button-face sets the system colour the face is cleared with (default 0xF0F0F0; red is\n"
+       "the lowest byte). OUT ending in .bmp gets a 24-bit BMP, .png a PNG.\n",
+       renderCommand},
+      {"tooltip", "qxskin tooltip YYYY-MM-DD", "print the date tooltip of a day",
+       "Prints, in UTF-8, the text the program shows as the tooltip of the clock on that day,\n"
+       "such as \"Среда, 1 января 2003 г.\" for 2003-01-01.\n",
+       tooltipCommand},
   };
   return list;
 }

@@ -1,0 +1,144 @@
+// The frame pipeline of the clock face, in the continue-on-error mode: every step stands alone, and
+// a failure inside one layer never stops the later layers or the presentation.
+#include "overlay/render_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/number.h"
+#include "core/truth.h"
+#include "overlay/digits.h"
+#include "overlay/layers.h"
+#include "overlay/time_texts.h"
+
+namespace sv {
+namespace {
+
+// Bitmap::fill, in blocks of eight pixels that the compiler turns into vector stores; the two
+// clears of every frame are a good part of its work.
+void clear(Bitmap& surface, Pixel colour) {
+  const std::span<Pixel> pixels = surface.pixels();
+  constexpr std::size_t kBlock = 8;
+  Pixel* __restrict p = pixels.data();
+  std::size_t i = 0;
+  for (; i + kBlock <= pixels.size(); i += kBlock) {
+    for (std::size_t k = 0; k < kBlock; ++k) p[i + k] = colour;
+  }
+  for (; i < pixels.size(); ++i) p[i] = colour;
+}
+
+}  // namespace
+
+void prepareSurfaces(OverlaySurfaces& surfaces, Size composition, Size clock) {
+  surfaces.picTempTime.resize(composition.width, composition.height);
+  surfaces.picTempTime.fill(kBlack);
+  surfaces.tempTimeBackColour.reset();
+  surfaces.picTime.resize(clock.width, clock.height);
+  surfaces.picTime.fill(kBlack);
+  surfaces.picMask.forget();
+  surfaces.picPic.forget();
+}
+
+void cycleComponent(std::int16_t& value, const ColourComponentFields& f, RandomSource& random) {
+  if (f.mode.is("1")) {
+    if (f.direction.is("+")) {
+      assignIf(value, add16(value, f.step.number()));
+      if (guardRuns(greaterThan(value, f.limit.number()))) value = 0;
+    } else if (f.direction.is("-")) {
+      assignIf(value, sub16(value, f.step.number()));
+      if (guardRuns(lessThan(value, f.limit.number()))) value = 255;
+    }
+  } else if (f.mode.is("2")) {
+    // floor(r x 255) lies in 0 to 254 for 0 <= r < 1; the clamp only guards against a generator
+    // that breaks its promise.
+    const double scaled = std::floor(random.next() * 255.0);
+    value = static_cast<std::int16_t>(std::clamp(scaled, 0.0, 254.0));
+  }
+}
+
+Pixel cycledColour(std::int16_t red, std::int16_t green, std::int16_t blue) {
+  const auto component = [](std::int16_t v) {
+    return static_cast<std::uint8_t>(std::clamp<std::int16_t>(v, 0, 255));
+  };
+  return rgb(component(red), component(green), component(blue));
+}
+
+std::int32_t centringOffset(int visibleSize, int composedSize) {
+  const float half = static_cast<float>(visibleSize - composedSize) / 2.0f;
+  return roundToInt32(static_cast<double>(half));
+}
+
+void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
+  SkinState& state = in.state;
+  const SkinSettings& s = state.settings;
+  ViewCounters& c = state.counters;
+  const SkinImages& images = in.skin.images;
+  const SpriteSurfaces sprites{out.picTempTime, out.picMask, out.picPic};
+  const AnimationSwitch animation =
+      in.animationEnabled ? AnimationSwitch::On : AnimationSwitch::Off;
+
+  // 1 and 2. One reading of the clock serves the seed and the texts, so the two always agree.
+  const LocalTime now = in.clock.now();
+  in.random.reseed(now.secondsSinceMidnight());
+  const TimeTexts texts{NumberText(now.hour), NumberText(now.minute), NumberText(now.second)};
+
+  // 3. Clear to the ground colour.
+  clear(out.picTempTime, out.tempTimeBackColour.value_or(in.buttonFace));
+
+  // 4. Colour cycling; setting the colour fills the surface with it at once.
+  if (s.colorCycleOn.is("1") && in.animationEnabled) {
+    cycleComponent(c.redValue, {s.redMode, s.redDirection, s.redStep, s.redLimit}, in.random);
+    cycleComponent(c.greenValue, {s.greenMode, s.greenDirection, s.greenStep, s.greenLimit},
+                   in.random);
+    cycleComponent(c.blueValue, {s.blueMode, s.blueDirection, s.blueStep, s.blueLimit}, in.random);
+    out.tempTimeBackColour = cycledColour(c.redValue, c.greenValue, c.blueValue);
+    clear(out.picTempTime, *out.tempTimeBackColour);
+  }
+
+  // 5. Background, whatever the animation switch says.
+  if (s.backOn.is("1")) {
+    drawMaskedSprite(sprites, &images.backMask, &images.backPic, SpritePosition::origin());
+  }
+
+  // 6. Bottom looping layer.
+  runLoopingLayer(bottomLoopingLayer(state, images), animation, sprites);
+
+  // 7. Time-indexed layers under the digits.
+  const TimeIndexedLayer hour = hourLayer(state, images);
+  const TimeIndexedLayer minute = minuteLayer(state, images);
+  const TimeIndexedLayer second = secondLayer(state, images);
+  runTimeIndexedLayer(hour, "1", texts.hourText.view(), animation, sprites);
+  runTimeIndexedLayer(minute, "1", texts.minuteText.view(), animation, sprites);
+  runTimeIndexedLayer(second, "1", texts.secondText.view(), animation, sprites);
+
+  // 8. Digits.
+  const DigitImages digits{images.minNumberPic, images.minNumberMask};
+  drawTimeUnit(
+      texts.hourText.view(),
+      {s.hoursOn, s.hoursZeroMode, s.hoursTensX, s.hoursTensY, s.hoursUnitsX, s.hoursUnitsY},
+      digits, sprites);
+  drawTimeUnit(texts.minuteText.view(),
+               {s.minutesOn, s.minutesZeroMode, s.minutesTensX, s.minutesTensY, s.minutesUnitsX,
+                s.minutesUnitsY},
+               digits, sprites);
+  drawTimeUnit(texts.secondText.view(),
+               {s.secondsOn, s.secondsZeroMode, s.secondsTensX, s.secondsTensY, s.secondsUnitsX,
+                s.secondsUnitsY},
+               digits, sprites);
+
+  // 9. Time-indexed layers over the digits.
+  runTimeIndexedLayer(hour, "2", texts.hourText.view(), animation, sprites);
+  runTimeIndexedLayer(minute, "2", texts.minuteText.view(), animation, sprites);
+  runTimeIndexedLayer(second, "2", texts.secondText.view(), animation, sprites);
+
+  // 10. Top looping layer.
+  runLoopingLayer(topLoopingLayer(state, images), animation, sprites);
+
+  // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped.
+  clear(out.picTime, in.buttonFace);
+  blit(out.picTime, centringOffset(out.picTime.width(), out.picTempTime.width()),
+       centringOffset(out.picTime.height(), out.picTempTime.height()), out.picTempTime,
+       RasterOp::Copy);
+}
+
+}  // namespace sv

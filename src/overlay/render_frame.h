@@ -1,0 +1,70 @@
+// renderFrame: composes one clock face on the hidden surface picTempTime, layer by layer, and
+// presents it centred on the visible surface picTime. Also the colour cycling of the face's
+// ground and the presentation offsets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/bitmap.h"
+#include "core/clock.h"
+#include "core/fixed_field.h"
+#include "overlay/sprite.h"
+#include "skin/load_skin.h"
+
+namespace sv {
+
+// The surfaces of the overlay window.
+struct OverlaySurfaces {
+  Bitmap picTempTime;  // the composition surface, sized by the skin load
+  // The colour picTempTime is cleared with: none (the button-face colour) until colour cycling
+  // first sets it, then the last colour set.
+  std::optional<Pixel> tempTimeBackColour;
+  Bitmap picTime;  // the visible surface, sized to the tray clock
+  ScratchSurface picMask{kPicMaskFill};
+  ScratchSurface picPic{kPicPicFill};
+};
+
+// Sizes the surfaces for a freshly loaded skin and starts them as a new window does: the ground
+// colour not yet set, the scratch surfaces without images. Call it after every loadSkin and before
+// the first frame; the scratch surfaces refer to the skin's images. The only step that allocates.
+void prepareSurfaces(OverlaySurfaces& surfaces, Size composition, Size clock);
+
+// What a frame reads besides the surfaces. The clock, the generator, the animation switch and the
+// button-face colour are injected so that a frame can be reproduced.
+struct FrameInputs {
+  SkinState& state;  // the record, the counters and colour values, the folding slots
+  const LoadedSkin& skin;
+  bool animationEnabled;
+  const Clock& clock;
+  RandomSource& random;
+  Pixel buttonFace;
+};
+
+// One frame: re-seed, time texts, clear, colour cycling, background, bottom loop, layer "1"
+// animations, digits, layer "2" animations, top loop, present. Never allocates once the surfaces
+// are prepared.
+void renderFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
+
+// One colour component's fields.
+struct ColourComponentFields {
+  const FixedField& mode;
+  const FixedField& direction;
+  const FixedField& step;
+  const FixedField& limit;
+};
+
+// One tick of a component: a ramp ("1", by "+" or "-") with 16-bit arithmetic that fails on
+// overflow, or a random value ("2") of floor(r x 255).
+void cycleComponent(std::int16_t& value, const ColourComponentFields& fields, RandomSource& random);
+
+// The colour made of three component values. A value above 255 shows as 255; a value below 0
+// (a "-" ramp towards a negative limit, or a "+" ramp with a negative step) shows as 0, the
+// nearest colour there is, like the clamp at the top.
+Pixel cycledColour(std::int16_t red, std::int16_t green, std::int16_t blue);
+
+// Where the composed face goes along one axis of picTime: half the difference of the sizes,
+// computed in single precision and rounded ties to even (1 gives 0, 3 gives 2, 5 gives 2).
+std::int32_t centringOffset(int visibleSize, int composedSize);
+
+}  // namespace sv

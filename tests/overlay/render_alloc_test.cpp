@@ -1,0 +1,111 @@
+// renderFrame must not allocate once the skin is loaded and the first frame drawn: it runs 20 times
+// a second for as long as the program runs. This executable replaces the global operator new and
+// delete to count allocations, which is why it is a test target of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "core/paths.h"
+#include "core/text_codec.h"
+#include "forge.h"
+#include "overlay/render_frame.h"
+#include "pack.h"
+#include "skin/load_skin.h"
+#include "support/recording_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace sv {
+namespace {
+
+TEST(RenderAllocationTest, FramesAfterTheFirstAllocateNothing) {
+  // The example skin, loaded as the program loads it; it has all five animations.
+  test::TempDir app;
+  ASSERT_EQ(forge::writeSkinSource(forge::findRecipe("example")->make(), app / "src"), "");
+  std::filesystem::create_directory(app / "skins");
+  ASSERT_EQ(qxskin::packFolder(app / "src", app / "skins" / "example.qxs", cp1251Codec()), "");
+  SkinState state;
+  LoadedSkin skin;
+  test::RecordingLoadHost host;
+  ASSERT_EQ(loadSkin(LoadEnvironment{app.path(), cp1251Codec()}, app / "skins" / "example.qxs",
+                     state, skin, host),
+            LoadOutcome::Loaded);
+  // Colour cycling on as well: a red ramp and a random green.
+  state.settings.colorCycleOn.assign("1");
+  state.settings.greenMode.assign("2");
+
+  OverlaySurfaces surfaces;
+  prepareSurfaces(surfaces, skin.compositionSize, {96, 30});
+  LocalTime t;
+  t.hour = 23;
+  t.minute = 59;
+  t.second = 58;
+  FixedClock clock(t);
+  SplitMixRandom random;
+  const FrameInputs inputs{state, skin, true, clock, random, 0x00F0F0F0};
+  renderFrame(inputs, surfaces);  // frame 1
+
+  counting = true;
+  for (int frame = 2; frame <= 50; ++frame) {
+    // The time runs on across midnight, so every unit changes its text and frame.
+    t.millisecond += 50 * 10;
+    if (t.millisecond >= 1000) {
+      t.millisecond -= 1000;
+      t.second = (t.second + 1) % 60;
+      if (t.second == 0) t.minute = (t.minute + 1) % 60;
+      if (t.second == 0 && t.minute == 0) t.hour = (t.hour + 1) % 24;
+    }
+    clock.set(t);
+    renderFrame(inputs, surfaces);
+  }
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_NE(state.counters.upAniFrame + state.counters.downAniFrame, 0) << "the loops ran";
+  EXPECT_EQ(t.hour, 0) << "the frames crossed midnight";
+}
+
+}  // namespace
+}  // namespace sv

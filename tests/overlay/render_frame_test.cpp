@@ -1,0 +1,251 @@
+#include "overlay/render_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "face_fixture.h"
+
+namespace sv {
+namespace {
+
+using test::fillFrames;
+using test::frameColour;
+using test::kButtonFace;
+
+// --- Colour cycling ---------------------------------------------------------------------------
+
+class ColourCyclingTest : public test::FaceTest {
+ protected:
+  ColourCyclingTest() {
+    set("colorCycleOn", "1");
+    for (const char* c : {"red", "green", "blue"}) set(std::string(c) + "Mode", "0");
+  }
+  void ramp(const char* direction, const char* step, const char* limit) {
+    set("redMode", "1");
+    set("redDirection", direction);
+    set("redStep", step);
+    set("redLimit", limit);
+  }
+  // The red values and the red of the ground over `ticks` frames.
+  std::vector<int> redValues(int ticks) {
+    std::vector<int> v;
+    for (int i = 0; i < ticks; ++i) {
+      frame();
+      v.push_back(state.counters.redValue);
+      EXPECT_EQ(face(0), cycledColour(state.counters.redValue, 0, 0)) << "tick " << i;
+    }
+    return v;
+  }
+};
+
+TEST_F(ColourCyclingTest, TheWorkedRamps) {
+  std::vector<int> up;
+  for (int v = 5; v <= 255; v += 5) up.push_back(v);
+  up.insert(up.end(), {0, 5, 10});
+  ramp("+", "5", "255");
+  EXPECT_EQ(redValues(static_cast<int>(up.size())), up);
+  EXPECT_EQ(up.size(), 54u) << "51 steps up, then the value 0 starts the next cycle";
+
+  state.counters = {};
+  std::vector<int> down = {255};
+  for (int v = 250; v >= 0; v -= 5) down.push_back(v);
+  down.insert(down.end(), {255, 250});
+  ramp("-", "5", "0");
+  EXPECT_EQ(redValues(static_cast<int>(down.size())), down);
+}
+
+TEST_F(ColourCyclingTest, FieldsThatGiveNoNumber) {
+  // A blank step: the value stays, and the limit test still runs.
+  ramp("+", "   ", "255");
+  state.counters.redValue = 100;
+  EXPECT_EQ(redValues(2), (std::vector<int>{100, 100}));
+  ramp("+", "   ", " 50");
+  EXPECT_EQ(redValues(1), (std::vector<int>{0}));
+  // A blank limit: the test fails to evaluate and its statement runs on every tick.
+  ramp("+", "  5", "   ");
+  EXPECT_EQ(redValues(3), (std::vector<int>{0, 0, 0}));
+  ramp("-", "  5", "   ");
+  EXPECT_EQ(redValues(3), (std::vector<int>{255, 255, 255}));
+  // Neither a ramp nor random: unchanged.
+  ramp("*", "  5", "255");
+  EXPECT_EQ(redValues(2), (std::vector<int>{255, 255}));
+  set("redMode", "3");
+  EXPECT_EQ(redValues(1), (std::vector<int>{255}));
+}
+
+TEST_F(ColourCyclingTest, ValuesOutsideTheColourRangeShowAsItsNearestEnd) {
+  ramp("+", "100", "999");
+  const std::vector<int> values = redValues(4);
+  EXPECT_EQ(values, (std::vector<int>{100, 200, 300, 400}));
+  EXPECT_EQ(redOf(face(0)), 255) << "400 shows as full red";
+
+  // A "+" ramp with a negative step runs below 0 until the 16-bit range ends.
+  state.counters = {};
+  ramp("+", "-99", "  0");
+  state.counters.redValue = -32700;
+  EXPECT_EQ(redValues(2), (std::vector<int>{-32700, -32700})) << "the sum would overflow";
+  EXPECT_EQ(redOf(face(0)), 0);
+}
+
+TEST_F(ColourCyclingTest, RandomComponentsAreTheFloorOfRTimes255) {
+  for (const char* c : {"red", "green", "blue"}) set(std::string(c) + "Mode", "2");
+  random = test::ScriptedRandom({0.0, 0.5, 0.9999999999});
+  frame();
+  EXPECT_EQ(state.counters.redValue, 0);
+  EXPECT_EQ(state.counters.greenValue, 127);
+  EXPECT_EQ(state.counters.blueValue, 254);
+  EXPECT_EQ(face(0), rgb(0, 127, 254));
+
+  // The real generator, re-seeded every frame: always within 0 to 254.
+  SplitMixRandom real;
+  for (int s = 0; s < 200; ++s) {
+    clock.set(test::at(s / 60, s % 60, s % 60));
+    renderFrame(FrameInputs{state, skin, true, clock, real, kButtonFace}, surfaces);
+    for (const std::int16_t v :
+         {state.counters.redValue, state.counters.greenValue, state.counters.blueValue}) {
+      ASSERT_GE(v, 0);
+      ASSERT_LE(v, 254);
+    }
+  }
+}
+
+TEST_F(ColourCyclingTest, TheGroundKeepsTheLastColourSetAndCyclingNeedsAnimation) {
+  ramp("+", " 10", "255");
+  animation = false;
+  frame();
+  EXPECT_EQ(state.counters.redValue, 0);
+  EXPECT_EQ(face(0), kButtonFace) << "the button face until cycling first sets a colour";
+  animation = true;
+  frame();
+  frame();
+  animation = false;
+  frame();
+  EXPECT_EQ(state.counters.redValue, 20);
+  EXPECT_EQ(face(0), rgb(20, 0, 0)) << "the last colour set, not the button face";
+}
+
+TEST_F(ColourCyclingTest, TheGeneratorIsReseededFromTheTimeOfDayEveryFrame) {
+  clock.set(test::at(9, 5, 7));
+  frame();
+  clock.set(test::at(23, 59, 59));
+  frame();
+  EXPECT_EQ(random.seeds, (std::vector<float>{32707.0f, 86399.0f}));
+}
+
+// --- The frame as a whole ---------------------------------------------------------------------
+
+class FramePipelineTest : public test::FaceTest {};
+
+TEST_F(FramePipelineTest, LayersLieInTheirOrder) {
+  // Each layer covers one pixel less than the layer drawn before it, so pixel x shows the
+  // (x+1)-th layer from the top.
+  set("backOn", "1");
+  skin.images.backPic = test::solid(8, 1, frameColour(1, 0));
+  skin.images.backMask = test::solid(8, 1, kBlack);
+  set("downAniOn", "1");
+  set("downAniDelay", "5");
+  set("downAniLastFrame", "0");
+  fillFrames(skin.images.downAniPic, skin.images.downAniMask, 2, 0, 7);
+  set("hourAniOn", "1");
+  set("hourAniLayer", "1");
+  fillFrames(skin.images.hAniPic, skin.images.hAniMask, 3, 23, 6);
+  set("minuteAniOn", "1");
+  set("minuteAniLayer", "1");
+  fillFrames(skin.images.mAniPic, skin.images.mAniMask, 4, 59, 5);
+  set("hoursOn", "1");
+  set("hoursZeroMode", "1");
+  set("hoursUnitsX", "0");
+  set("hoursUnitsY", "0");
+  skin.images.minNumberPic[9] = test::solid(4, 1, frameColour(5, 9));
+  skin.images.minNumberMask[9] = test::solid(4, 1, kBlack);
+  set("secondAniOn", "1");
+  set("secondAniLayer", "2");
+  fillFrames(skin.images.sAniPic, skin.images.sAniMask, 6, 59, 3);
+  set("upAniOn", "1");
+  set("upAniDelay", "5");
+  set("upAniLastFrame", "0");
+  fillFrames(skin.images.upAniPic, skin.images.upAniMask, 7, 0, 2);
+  frame();  // 09:05:07
+
+  const Pixel fromTop[] = {frameColour(7, 0), frameColour(7, 0), frameColour(6, 7),
+                           frameColour(5, 9), frameColour(4, 5), frameColour(3, 9),
+                           frameColour(2, 0), frameColour(1, 0)};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(face(x), fromTop[x]) << "pixel " << x;
+
+  // Without animation only the background and the digit remain, on the button face.
+  animation = false;
+  set("colorCycleOn", "1");
+  frame();
+  const Pixel still[] = {frameColour(5, 9), frameColour(5, 9), frameColour(5, 9),
+                         frameColour(5, 9), frameColour(1, 0), frameColour(1, 0),
+                         frameColour(1, 0), frameColour(1, 0)};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(face(x), still[x]) << "pixel " << x;
+}
+
+TEST_F(FramePipelineTest, WithCyclingAndNoBackgroundTheWholeFaceShowsTheCyclingColour) {
+  set("colorCycleOn", "1");
+  set("greenMode", "1");
+  set("greenDirection", "+");
+  set("greenStep", " 40");
+  set("greenLimit", "255");
+  set("backOn", "0");
+  skin.images.backPic = test::solid(8, 2, kBlack);  // loaded or not, it is not drawn
+  skin.images.backMask = test::solid(8, 2, kBlack);
+  frame();
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(face(x, y), rgb(0, 40, 0)) << x << ", " << y;
+  }
+}
+
+TEST(CentringTest, HalfTheDifferenceRoundedTiesToEven) {
+  struct Case {
+    int difference, offset;
+  };
+  for (const Case c : {Case{1, 0}, Case{3, 2}, Case{5, 2}, Case{19, 10}, Case{-3, -2}, Case{0, 0},
+                       Case{2, 1}, Case{-1, 0}, Case{-5, -2}}) {
+    EXPECT_EQ(centringOffset(40 + c.difference, 40), c.offset) << "difference " << c.difference;
+  }
+}
+
+class PresentTest : public test::FaceTest {
+ protected:
+  PresentTest() : FaceTest({3, 2}) {
+    set("backOn", "1");
+    Bitmap back(3, 2);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x)
+        back.set(x, y, rgb(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x77));
+    }
+    skin.images.backPic = back;
+    skin.images.backMask = test::solid(3, 2, kBlack);
+  }
+};
+
+TEST_F(PresentTest, TheFaceIsCopiedCentredAndCutOffWhereItIsLarger) {
+  struct Case {
+    Size clock;
+    int x, y;  // where the face's top-left pixel lands
+  };
+  for (const Case c : {Case{{4, 3}, 0, 0}, Case{{6, 5}, 2, 2}, Case{{8, 2}, 2, 0},
+                       Case{{22, 2}, 10, 0}, Case{{1, 1}, -1, 0}, Case{{3, 2}, 0, 0}}) {
+    clockSize = c.clock;
+    prepare();
+    frame();
+    Bitmap expected(c.clock.width, c.clock.height, kButtonFace);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        const int px = c.x + x, py = c.y + y;
+        if (px >= 0 && px < c.clock.width && py >= 0 && py < c.clock.height) {
+          expected.set(px, py, surfaces.picTempTime.at(x, y));
+        }
+      }
+    }
+    EXPECT_TRUE(test::sameImage(surfaces.picTime, expected))
+        << "clock " << c.clock.width << "x" << c.clock.height;
+  }
+}
+
+}  // namespace
+}  // namespace sv
