@@ -8,7 +8,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${SV_JOBS:-$(nproc)}"
 
 scratch="build/fuzz/corpus-work"
-for target in bmp number package set_txt; do
+for target in bmp number package set_txt settings; do
   exe="build/fuzz/fuzz/fuzz_${target}"
   mkdir -p "$scratch/$target" "build/fuzz/findings/$target"
   echo "-- fuzz_${target} for ${seconds}s"

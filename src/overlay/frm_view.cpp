@@ -1,0 +1,150 @@
+#include "overlay/frm_view.h"
+
+#include <string>
+
+#include "config/frm_setup.h"
+#include "core/paths.h"
+#include "overlay/tooltip.h"
+#include "shell/application.h"
+#include "shell/frm_main.h"
+#include "ui/texts.h"
+
+namespace sv {
+
+namespace {
+constexpr int kRenderIntervalMs = 50;
+}  // namespace
+
+FrmView::FrmView(Application& app) : app_(app) {}
+
+FrmView::~FrmView() = default;
+
+bool FrmView::load() {
+  state_ = State::Loading;
+  window_ = app_.toolkit().createOverlayWindow(*this);
+  timer1_ = app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); });
+  attachToTrayClock();
+  if (!readSettingsFile()) return false;
+  prepareSurfaces(surfaces_, skin_.compositionSize, window_->picTimeSize());
+  state_ = State::Loaded;
+  return true;
+}
+
+void FrmView::show() {
+  if (window_) window_->show();
+}
+
+void FrmView::unload() {
+  timer1_.reset();
+  if (window_) window_->close();
+  state_ = State::Unloaded;
+}
+
+void FrmView::attachToTrayClock() {
+  Toolkit& tk = app_.toolkit();
+  OverlayWindow& w = *window_;
+  // 1. picTime at the inner origin.
+  w.setPicTimeLeft(0);
+  w.setPicTimeTop(0);
+  // 2 to 4. The chain taskbar > notification area > clock; 0 where a step finds nothing.
+  const NativeWindow taskbar = tk.findWindow("Shell_TrayWnd");
+  const NativeWindow notifyArea = tk.findWindowEx(taskbar, "TrayNotifyWnd");
+  const NativeWindow clock = tk.findWindowEx(notifyArea, "TrayClockWClass");
+  // 5. The clock's rectangle in screen pixels; all zeros when it cannot be read.
+  const ScreenRect rect = tk.windowRect(clock).value_or(ScreenRect{});
+  // 6. The top-left corner of the current parent.
+  w.setTopTwips(0);
+  w.setLeftTwips(0);
+  // 7 and 8. Outer size = outer size x clock pixels / inner pixels: the window has no border, so
+  // this makes it exactly as many pixels as the clock. A zero inner size skips the step, and so
+  // does a difference that does not fit 32 bits.
+  const auto scaled = [](float outerTwips, std::int64_t clockPixels, int innerPixels)
+      -> std::optional<float> {
+    if (innerPixels == 0 || clockPixels < INT32_MIN || clockPixels > INT32_MAX) return std::nullopt;
+    return static_cast<float>(static_cast<double>(outerTwips) * static_cast<double>(clockPixels) /
+                              static_cast<double>(innerPixels));
+  };
+  if (const auto h = scaled(w.outerHeightTwips(), std::int64_t{rect.bottom} - rect.top,
+                            w.innerHeightPixels())) {
+    w.setOuterHeightTwips(*h);
+  }
+  if (const auto width = scaled(w.outerWidthTwips(), std::int64_t{rect.right} - rect.left,
+                                w.innerWidthPixels())) {
+    w.setOuterWidthTwips(*width);
+  }
+  // 9. A child of the clock, covering it exactly.
+  w.setParent(clock);
+  // 10. picTime fills the window.
+  w.setPicTimeHeight(w.innerHeightPixels());
+  w.setPicTimeWidth(w.innerWidthPixels());
+}
+
+bool FrmView::readSettingsFile() {
+  const auto writeDefault = [this] {
+    FrmMain* frmMain = app_.frmMain();  // its first use may end the process (no skin)
+    if (!frmMain) return false;
+    writeSettingsFile(app_.appFolder(), frmMain->selectFirstSkin(), true, app_.codec());
+    return true;
+  };
+  const SettingsReadResult read =
+      sv::readSettingsFile(app_.appFolder(), app_.settings, app_.codec(), writeDefault);
+  if (read.outcome == SettingsRead::ProcessEnded) return false;
+
+  // The second half: tick the current skin, then load the skin named in this pass.
+  FrmMain* frmMain = app_.frmMain();
+  if (!frmMain) return false;
+  frmMain->tickSkinItems(app_.settings.skinFileName);
+
+  const std::filesystem::path package =
+      appPath(app_.appFolder(), std::string(kSkinsPrefix) + read.skinNameOfPass);
+  const LoadOutcome outcome =
+      loadSkin(LoadEnvironment{app_.appFolder(), app_.codec()}, package, app_.skinState, skin_,
+               *this);
+  return outcome == LoadOutcome::Loaded && !app_.ended();
+}
+
+void FrmView::timer1Timer() {
+  if (state_ != State::Loaded) return;
+  renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, app_.clock(),
+                          app_.random(), app_.toolkit().buttonFaceColour()},
+              surfaces_);
+  window_->present(surfaces_.picTime);
+  updateDateTooltip();
+}
+
+void FrmView::updateDateTooltip() { window_->setTooltip(dateTooltipText(app_.clock().now())); }
+
+void FrmView::picTimeMouseDown(MouseButton button, int, int) {
+  if (button != MouseButton::Right) return;
+  // The chosen command may unload this window; nothing here runs after it.
+  if (FrmMain* frmMain = app_.frmMain()) frmMain->popUpMenu();
+}
+
+void FrmView::picTimeDoubleClick() {
+  app_.toolkit().startProgram(
+      {std::string(texts::kControlPanelProgram), std::string(texts::kControlPanelArguments)});
+}
+
+void FrmView::showMessage(const MessageSpec& message) { app_.toolkit().showMessage(message); }
+
+void FrmView::endProcess() { app_.endProcess(); }
+
+void FrmView::enableRenderTimer() {
+  if (timer1_) timer1_->setEnabled(true);
+}
+
+void FrmView::settleChooserDialog() {
+  FrmSetup* setup = app_.frmSetup();
+  if (!setup) return;
+  if (setup->visible()) {
+    setup->enable();
+  } else {
+    setup->close();
+  }
+}
+
+void FrmView::hideSplash() {
+  if (FrmMain* frmMain = app_.frmMain()) frmMain->hide();
+}
+
+}  // namespace sv

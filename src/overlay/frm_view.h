@@ -1,0 +1,63 @@
+// frmView: the window over the tray clock. Its load joins the clock, reads the settings and
+// loads the skin; its timer composes a face every 50 ms.
+#pragma once
+
+#include <memory>
+
+#include "overlay/render_frame.h"
+#include "skin/load_skin.h"
+#include "ui/toolkit.h"
+
+namespace sv {
+
+class Application;
+
+class FrmView final : public OverlayEvents, public SkinLoadHost {
+ public:
+  explicit FrmView(Application& app);
+  ~FrmView() override;
+
+  // Form_Load. False when the process ended during it.
+  bool load();
+  void show();
+  // Destroys the window and stops its timer; the taskbar clock shows its own face again.
+  void unload();
+
+  bool loading() const { return state_ == State::Loading; }
+  bool loaded() const { return state_ == State::Loaded; }
+  bool visible() const { return window_ && state_ == State::Loaded && window_->visible(); }
+  bool timer1Enabled() const { return timer1_ && timer1_->enabled(); }
+
+  // What the window holds of the loaded skin, and its surfaces (for tests and tools).
+  const LoadedSkin& skin() const { return skin_; }
+  const OverlaySurfaces& surfaces() const { return surfaces_; }
+
+  // The handlers.
+  void timer1Timer();
+  void picTimeMouseDown(MouseButton button, int x, int y) override;
+  void picTimeDoubleClick() override;
+
+ private:
+  enum class State { Created, Loading, Loaded, Unloaded };
+
+  void attachToTrayClock();
+  // Both halves; false when the process ended.
+  bool readSettingsFile();
+  void updateDateTooltip();
+
+  // The window side of the skin load.
+  void showMessage(const MessageSpec& message) override;
+  void endProcess() override;
+  void enableRenderTimer() override;
+  void settleChooserDialog() override;
+  void hideSplash() override;
+
+  Application& app_;
+  State state_ = State::Created;
+  std::unique_ptr<OverlayWindow> window_;
+  std::unique_ptr<Timer> timer1_;
+  LoadedSkin skin_;
+  OverlaySurfaces surfaces_;
+};
+
+}  // namespace sv

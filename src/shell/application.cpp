@@ -1,0 +1,106 @@
+#include "shell/application.h"
+
+#include "config/frm_setup.h"
+#include "overlay/frm_view.h"
+#include "shell/frm_about.h"
+#include "shell/frm_main.h"
+
+namespace sv {
+
+Application::Application(AppEnvironment env) : env_(std::move(env)) {}
+
+Application::~Application() { env_.toolkit.setShellRestartHandler(nullptr); }
+
+bool Application::start() {
+  // A new taskbar has a new clock window: the overlay joins it the way it joins after a change of
+  // skin, reading the settings anew.
+  env_.toolkit.setShellRestartHandler([this] {
+    if (!ended_ && frmMain_) restartCycle();
+  });
+  // frmView is the first window: its load runs before anything is visible.
+  return showFrmView();
+}
+
+FrmMain* Application::frmMain() {
+  if (ended_ || frmMainLoadFailed_) return nullptr;
+  if (!frmMain_) {
+    frmMain_ = std::make_unique<FrmMain>(*this);
+    if (!frmMain_->load()) {
+      frmMainLoadFailed_ = true;
+      return nullptr;
+    }
+  }
+  return frmMain_.get();
+}
+
+FrmView* Application::frmView() { return frmView_.get(); }
+
+bool Application::showFrmView() {
+  if (ended_) return false;
+  if (frmView_ && frmView_->loading()) return true;
+  if (!frmView_ || !frmView_->loaded()) {
+    if (frmView_) retiredFrmView_ = std::move(frmView_);
+    frmView_ = std::make_unique<FrmView>(*this);
+    if (!frmView_->load()) return false;
+  }
+  frmView_->show();
+  return !ended_;
+}
+
+void Application::unloadFrmView() {
+  if (!frmView_) return;
+  frmView_->unload();
+  retiredFrmView_ = std::move(frmView_);
+}
+
+FrmSetup* Application::frmSetup() { return frmSetup_.get(); }
+
+void Application::showFrmSetup() {
+  if (ended_) return;
+  if (!frmSetup_) {
+    retiredFrmSetup_.reset();
+    frmSetup_ = std::make_unique<FrmSetup>(*this);
+    frmSetup_->load();
+  }
+  frmSetup_->show();
+}
+
+void Application::frmSetupClosed(const FrmSetup* which) {
+  if (frmSetup_ && frmSetup_.get() == which) retiredFrmSetup_ = std::move(frmSetup_);
+}
+
+void Application::showFrmAbout() {
+  if (ended_) return;
+  if (!frmAbout_) {
+    retiredFrmAbout_.reset();
+    frmAbout_ = std::make_unique<FrmAbout>(*this);
+    frmAbout_->load();
+  }
+  frmAbout_->show();
+}
+
+void Application::frmAboutClosed(const FrmAbout* which) {
+  if (frmAbout_ && frmAbout_.get() == which) retiredFrmAbout_ = std::move(frmAbout_);
+}
+
+void Application::restartCycle() {
+  unloadFrmView();
+  if (FrmMain* m = frmMain()) {
+    m->enableTimer1();
+    m->show();
+  }
+}
+
+void Application::endProcess() {
+  if (ended_) return;
+  ended_ = true;
+  env_.toolkit.endProcess();
+}
+
+int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop) {
+  Application app(env);
+  if (!app.start()) return 0;
+  return eventLoop ? eventLoop() : 0;
+}
+
+}  // namespace sv

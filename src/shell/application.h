@@ -1,0 +1,94 @@
+// The whole system over a toolkit: the process-wide state, the four windows and the start
+// sequence. A platform's main creates its toolkit and calls runApplication.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "config/settings_file.h"
+#include "core/clock.h"
+#include "skin/load_skin.h"
+#include "ui/toolkit.h"
+
+namespace sv {
+
+class FrmMain;
+class FrmView;
+class FrmSetup;
+class FrmAbout;
+
+struct AppEnvironment {
+  Toolkit& toolkit;
+  std::filesystem::path appFolder;
+  const Clock& clock;
+  RandomSource& random;
+};
+
+class Application {
+ public:
+  explicit Application(AppEnvironment env);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The start sequence: frmView is created and loaded (which loads frmMain and the skin), then
+  // shown. Returns false when the process ended on the way.
+  bool start();
+
+  Toolkit& toolkit() { return env_.toolkit; }
+  const std::filesystem::path& appFolder() const { return env_.appFolder; }
+  const Clock& clock() const { return env_.clock; }
+  RandomSource& random() { return env_.random; }
+  const AnsiCodec& codec() const { return env_.toolkit.ansiCodec(); }
+
+  // Process-wide state: the two settings and the skin record with its counters.
+  ProcessSettings settings;
+  SkinState skinState;
+
+  // frmMain, loaded on first use. Null when its load ended the process (no skin).
+  FrmMain* frmMain();
+  // frmView as it stands: null when it is not loaded.
+  FrmView* frmView();
+  // "Show frmView": loads it first when it is not loaded, then shows it. A call while its load
+  // is still running (a tick from inside a message box of that load) does nothing. Returns
+  // false when the process ended.
+  bool showFrmView();
+  void unloadFrmView();
+
+  // frmSetup exists while it is open.
+  FrmSetup* frmSetup();
+  void showFrmSetup();
+  void frmSetupClosed(const FrmSetup* which);
+
+  void showFrmAbout();
+  void frmAboutClosed(const FrmAbout* which);
+  // The about box's frame counter outlives the box.
+  std::uint8_t& aboutFrameCounter() { return aboutFrameCounter_; }
+
+  // The restart cycle, after the settings file has been written: unload frmView, enable the
+  // timer of frmMain, show the splash.
+  void restartCycle();
+
+  // Ends the process at once.
+  void endProcess();
+  bool ended() const { return ended_; }
+
+ private:
+  AppEnvironment env_;
+  bool ended_ = false;
+  std::uint8_t aboutFrameCounter_ = 0;
+  std::unique_ptr<FrmMain> frmMain_;
+  bool frmMainLoadFailed_ = false;
+  // Closed windows wait here until the next window of their kind takes their place, so a
+  // handler that closes its own window never runs on freed memory.
+  std::unique_ptr<FrmView> frmView_, retiredFrmView_;
+  std::unique_ptr<FrmSetup> frmSetup_, retiredFrmSetup_;
+  std::unique_ptr<FrmAbout> frmAbout_, retiredFrmAbout_;
+};
+
+// Runs the system: the start sequence, then the platform's event loop (run by `eventLoop`,
+// which a headless caller may leave empty). Returns the process exit code.
+int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop);
+
+}  // namespace sv

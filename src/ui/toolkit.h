@@ -1,0 +1,206 @@
+// The toolkit interface that the logic of the four windows is written against. A platform
+// implements it (Win32 for the program, an in-memory one for tests and tools); the logic never
+// sees a platform type.
+//
+// Lifetime rule for every window: a handler may close its own window. Closing destroys the native
+// window and stops its timers at once; the C++ object stays valid until its owner replaces or
+// drops it, so code that runs after a callback never touches freed memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/text_codec.h"
+#include "ui/message.h"
+
+namespace sv {
+
+// A window of the platform found by class name (the tray clock and its parents); 0 is none.
+using NativeWindow = std::uintptr_t;
+
+// A rectangle in screen pixels, as the platform reports a window's extent.
+struct ScreenRect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum class MouseButton : std::int16_t { Left = 1, Right = 2, Middle = 4 };
+
+// A periodic timer. Ticks are delivered by the event loop, also while a modal message box or the
+// popup menu is open; a tick never interrupts running code.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual bool enabled() const = 0;
+};
+
+// --- frmView: the overlay over the tray clock -------------------------------------------------
+
+class OverlayEvents {
+ public:
+  virtual ~OverlayEvents() = default;
+  virtual void picTimeMouseDown(MouseButton button, int x, int y) = 0;
+  virtual void picTimeDoubleClick() = 0;
+};
+
+class OverlayWindow {
+ public:
+  virtual ~OverlayWindow() = default;
+
+  // Sizes: outer size in twips, inner size in pixels (the window has no border).
+  virtual float outerWidthTwips() const = 0;
+  virtual float outerHeightTwips() const = 0;
+  virtual void setOuterWidthTwips(float twips) = 0;
+  virtual void setOuterHeightTwips(float twips) = 0;
+  virtual int innerWidthPixels() const = 0;
+  virtual int innerHeightPixels() const = 0;
+  // Moves the window within its parent (the screen while it is a top-level window), in twips.
+  virtual void setLeftTwips(float twips) = 0;
+  virtual void setTopTwips(float twips) = 0;
+  // Makes the window a child of `parent` at its current position; 0 leaves it top-level.
+  virtual void setParent(NativeWindow parent) = 0;
+
+  // The visible surface picTime, in pixels within the window.
+  virtual void setPicTimeLeft(int pixels) = 0;
+  virtual void setPicTimeTop(int pixels) = 0;
+  virtual void setPicTimeWidth(int pixels) = 0;
+  virtual void setPicTimeHeight(int pixels) = 0;
+  virtual Size picTimeSize() const = 0;
+  // Shows a finished frame; it must be picTimeSize() large. Nothing half-drawn is ever visible.
+  virtual void present(const Bitmap& frame) = 0;
+  virtual void setTooltip(std::string_view text) = 0;
+
+  virtual void show() = 0;
+  virtual bool visible() const = 0;
+  // Destroys the native window; see the lifetime rule above.
+  virtual void close() = 0;
+};
+
+// --- frmMain: the splash window that owns the popup menu ---------------------------------------
+
+class SplashWindow {
+ public:
+  virtual ~SplashWindow() = default;
+  // Shows the splash; the first time it is shown it is centred on the screen.
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual bool visible() const = 0;
+};
+
+// The popup menu as data: the fixed items and the array of skin items inside "Оболочка".
+enum class MenuItem { SetDateTime, Setup, SkinName, About, Exit };
+
+struct SkinMenuItem {
+  std::string caption;
+  bool checked = false;
+  bool visible = true;
+};
+
+struct PopupMenu {
+  std::vector<SkinMenuItem> skinItems;  // mnuSkinName(0) ... mnuSkinName(n-1)
+};
+
+struct MenuChoice {
+  MenuItem item;
+  int skinIndex = 0;  // for MenuItem::SkinName
+};
+
+// --- frmSetup: the skin chooser ----------------------------------------------------------------
+
+class ChooserEvents {
+ public:
+  virtual ~ChooserEvents() = default;
+  virtual void file1Click() = 0;
+  virtual void check1Click() = 0;
+  virtual void command2Click(int index) = 0;  // 0 Ok, 1 Cancel, 2 Apply
+};
+
+class ChooserWindow {
+ public:
+  virtual ~ChooserWindow() = default;
+  virtual void setItems(const std::vector<std::string>& names) = 0;
+  virtual int itemCount() const = 0;
+  virtual void select(int index) = 0;
+  virtual std::optional<int> selectedIndex() const = 0;
+  virtual void setChecked(bool checked) = 0;
+  virtual bool checked() const = 0;
+  virtual void setApplyEnabled(bool enabled) = 0;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual bool enabled() const = 0;
+  // Shows the dialog without blocking (again, if it is already shown: it comes to the front).
+  virtual void show() = 0;
+  virtual bool visible() const = 0;
+  virtual void close() = 0;
+};
+
+// --- frmAbout -----------------------------------------------------------------------------------
+
+class AboutEvents {
+ public:
+  virtual ~AboutEvents() = default;
+  virtual void command1Click() = 0;
+};
+
+class AboutWindow {
+ public:
+  virtual ~AboutWindow() = default;
+  // Clears the animation view and draws animation frame `index` (0 to 3) scaled into it.
+  virtual void showFrame(int index) = 0;
+  virtual void show() = 0;
+  virtual bool visible() const = 0;
+  virtual void close() = 0;
+};
+
+// --- The toolkit -------------------------------------------------------------------------------
+
+// A program of the system folder started with arguments; the platform resolves the full path, so
+// the search path never decides which program runs.
+struct SystemProgram {
+  std::string program;    // a file name in the system folder, "rundll32.exe"
+  std::string arguments;  // "shell32.dll,Control_RunDLL Timedate.cpl"
+};
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+
+  virtual std::unique_ptr<OverlayWindow> createOverlayWindow(OverlayEvents& events) = 0;
+  virtual std::unique_ptr<SplashWindow> createSplashWindow() = 0;
+  virtual std::unique_ptr<ChooserWindow> createChooserWindow(ChooserEvents& events) = 0;
+  virtual std::unique_ptr<AboutWindow> createAboutWindow(AboutEvents& events) = 0;
+  virtual std::unique_ptr<Timer> createTimer(int intervalMs, bool enabled,
+                                             std::function<void()> onTick) = 0;
+
+  // Modal: returns when the user has closed the box. Timer ticks go on meanwhile.
+  virtual MessageAnswer showMessage(const MessageSpec& message) = 0;
+  // Pops the menu up at the mouse pointer; returns the chosen item, or none when dismissed.
+  virtual std::optional<MenuChoice> popupMenu(const PopupMenu& menu) = 0;
+  // Starts the program as a new process with a normal, focused window, without waiting;
+  // a failure is ignored.
+  virtual void startProgram(const SystemProgram& program) = 0;
+  // Ends the process at once: no further handler runs. A real toolkit never returns; an
+  // in-memory one records it, stops delivering events and returns, and the caller then stops.
+  virtual void endProcess() = 0;
+
+  // The window-management calls that join the tray clock.
+  virtual NativeWindow findWindow(std::string_view className) = 0;
+  virtual NativeWindow findWindowEx(NativeWindow parent, std::string_view className) = 0;
+  virtual std::optional<ScreenRect> windowRect(NativeWindow window) = 0;
+
+  // Called when the taskbar has been created anew (the shell restarted): the old clock window is
+  // gone and the overlay must join the new one.
+  virtual void setShellRestartHandler(std::function<void()> handler) = 0;
+
+  // The system's button-face colour (0x00BBGGRR).
+  virtual Pixel buttonFaceColour() const = 0;
+  // The ANSI code page of the system, for member names and the settings file.
+  virtual const AnsiCodec& ansiCodec() const = 0;
+};
+
+}  // namespace sv
