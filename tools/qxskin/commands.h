@@ -15,6 +15,13 @@ int renderCommand(Args args, std::ostream& out, std::ostream& err);
 // `qxskin tooltip YYYY-MM-DD`: the date tooltip's text.
 int tooltipCommand(Args args, std::ostream& out, std::ostream& err);
 
+// `qxskin check PACKAGE`: what a skin author must fix, a line each.
+int checkCommand(Args args, std::ostream& out, std::ostream& err);
+// `qxskin new DIR`: a skin source folder to start from.
+int newCommand(Args args, std::ostream& out, std::ostream& err);
+// `qxskin preview PACKAGE --from HH:MM:SS --seconds S -o OUT.gif`: the running face.
+int previewCommand(Args args, std::ostream& out, std::ostream& err);
+
 // Reports, in one English line on `err`, what the program would make of a package's version
 // stamp; nothing when the stamp is the accepted one.
 void reportVersion(const std::filesystem::path& package, std::ostream& err);

@@ -175,6 +175,29 @@ const std::vector<Command>& commands() {
        "Prints, in UTF-8, the text the program shows as the tooltip of the clock on that day,\n"
        "such as \"Среда, 1 января 2003 г.\" for 2003-01-01.\n",
        tooltipCommand},
+      {"check", "qxskin check PACKAGE", "report what a skin author must fix",
+       "Reads PACKAGE the way the program does and reports, one line each, what would not work\n"
+       "as meant: set.txt missing or too short, a switch or mode that means nothing, a number\n"
+       "field that does not parse where it is used, a missing or broken picture or mask of a\n"
+       "frame that will be loaded, an image larger than the composition surface, a digit that\n"
+       "reaches outside it, a version stamp other than 03000002, a member name that is never\n"
+       "extracted. Files are found regardless of case, as on Windows.\n"
+       "Exit status: 0 clean, 1 problems found, 2 the package cannot be read.\n",
+       checkCommand},
+      {"new", "qxskin new DIR", "start a skin source folder",
+       "Writes into DIR (new or empty) a set.txt with every field at its byte position and a\n"
+       "label beside it, and placeholder bitmaps: a 48 x 16 background with its mask and the\n"
+       "digits 0 to 9 with their masks. qxskin pack DIR -o NAME.qxs then gives a working skin\n"
+       "that shows HH:MM; edit the bitmaps and fields from there.\n",
+       newCommand},
+      {"preview", "qxskin preview PACKAGE --from HH:MM:SS --seconds S [--date YYYY-MM-DD]\n"
+       "       [--animation on|off] [--clock WxH] [--button-face 0xBBGGRR] -o OUT.gif",
+       "an animated GIF of the running face",
+       "Loads PACKAGE as the program does and writes an animated GIF of the face as it would\n"
+       "run from the given time on, 20 frames a second (one per tick of the render timer), for\n"
+       "S seconds (1 to 600). --clock WxH shows the face centred in a clock of that size. The\n"
+       "GIF encoder is our own (LZW, a colour table per frame).\n",
+       previewCommand},
   };
   return list;
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Draws the pictures of docs/skin-format.md with the project's own tools (qxskin new, pack,
+# render) and ImageMagick for scaling and side-by-side layout. Run from anywhere after a native
+# build: docs/make-images.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+q=build/native/tools/qxskin/qxskin
+out=docs/images
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+big() { convert "$1" -filter point -resize "$2%" "$3"; }
+
+# The starting skin of `qxskin new`, as the program shows it.
+"$q" new "$work/start" >/dev/null
+"$q" pack "$work/start" -o "$work/start.qxs" >/dev/null
+"$q" render "$work/start.qxs" --time 09:05:07 -o "$work/start.png" >/dev/null
+big "$work/start.png" 600 "$out/new-template.png"
+
+# The mask rule: the background where the hours' units digit goes, the digit's picture on white
+# and its mask, placed as the skin places them, and what the two blits leave there.
+convert "$work/start/back.bmp" -crop 10x16+11+0 +repage "$work/ground.png"
+convert -size 10x16 xc:white "$work/start/8.bmp" -geometry +1+2 -composite "$work/pic.png"
+convert -size 10x16 xc:white "$work/start/8m.bmp" -geometry +1+2 -composite "$work/mask.png"
+"$q" render "$work/start.qxs" --time 08:08:00 -o "$work/eights.png" >/dev/null
+convert "$work/eights.png" -crop 10x16+11+0 +repage "$work/result.png"
+for f in ground pic mask result; do big "$work/$f.png" 800 "$work/$f-big.png"; done
+convert "$work/ground-big.png" "$work/pic-big.png" "$work/mask-big.png" "$work/result-big.png" \
+  -bordercolor '#888888' -border 2 -background white -splice 12x0 +append "$out/mask-rule.png"
+
+# Every bundled skin at one time of day.
+shots=()
+for pkg in build/native/skins/*.qxs; do
+  name=$(basename "$pkg" .qxs)
+  "$q" render "$pkg" --time 09:05:07 --ticks 10 -o "$work/$name.png" >/dev/null
+  big "$work/$name.png" 400 "$work/$name-big.png"
+  shots+=("$work/$name-big.png")
+done
+convert "${shots[@]}" -background '#f0f0f0' -splice 0x16 -append "$out/bundled-skins.png"
+echo "pictures written to $out"

@@ -1,0 +1,228 @@
+// qxskin new, check and preview: the tools a skin author works with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "check.h"
+#include "core/paths.h"
+#include "pack.h"
+#include "qxskin.h"
+#include "skin/skin_settings.h"
+#include "support/temp_dir.h"
+
+namespace sv {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome qxskin(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = qxskin::run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string str(const std::filesystem::path& p) { return pathToUtf8(p); }
+
+bool mentions(const std::vector<std::string>& lines, std::string_view what) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(what) != std::string::npos; });
+}
+
+// A skin folder from `qxskin new`, changed by a test and packed again.
+class AuthorToolsTest : public ::testing::Test {
+ public:
+  void SetUp() override { ASSERT_EQ(qxskin({"new", str(src())}).status, 0); }
+
+  std::filesystem::path src() const { return *dir / "src"; }
+  std::filesystem::path package() const { return *dir / "skin.qxs"; }
+
+  // Writes `value` into a field of the folder's set.txt.
+  void setField(std::string_view name, std::string_view value) {
+    std::string text = readFile(src() / "set.txt");
+    for (const SkinFieldSpec& f : kSkinFields) {
+      if (f.name != name) continue;
+      ASSERT_EQ(value.size(), f.width) << name;
+      text.replace(static_cast<std::size_t>(f.position) - 1, f.width, value);
+    }
+    writeFile(src() / "set.txt", text);
+  }
+
+  qxskin::CheckReport check() {
+    EXPECT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
+    return qxskin::checkPackage(package());
+  }
+
+  std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+};
+
+TEST_F(AuthorToolsTest, NewGivesAWorkingSkinAtOnce) {
+  const std::string setTxt = readFile(src() / "set.txt");
+  EXPECT_EQ(setTxt.size(), kSetTxtLength);
+  // The fields carry labels beside them.
+  for (const char* label : {"backOn", "hoursOn", "zeroMode", "colorCycleOn", "upAniOn", "delay",
+                            "layer", "scaled", "last"}) {
+    EXPECT_NE(setTxt.find(label), std::string::npos) << label;
+  }
+  const auto report = check();
+  EXPECT_EQ(report.status, qxskin::CheckStatus::Clean)
+      << (report.problems.empty() ? "" : report.problems[0]);
+
+  const Outcome rendered =
+      qxskin({"render", str(package()), "--time", "09:05:07", "-o", str(*dir / "face.bmp")});
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  EXPECT_NE(rendered.out.find("48 x 16"), std::string::npos) << rendered.out;
+
+  // A folder that is not empty is left alone.
+  const Outcome again = qxskin({"new", str(src())});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("not empty"), std::string::npos);
+}
+
+TEST_F(AuthorToolsTest, CheckReportsEachKindOfProblem) {
+  struct Case {
+    const char* what;
+    std::function<void(AuthorToolsTest&)> breakIt;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"set.txt missing", [](AuthorToolsTest& t) { std::filesystem::remove(t.src() / "set.txt"); },
+       "set.txt is missing"},
+      {"set.txt short",
+       [](AuthorToolsTest& t) {
+         const std::string s = readFile(t.src() / "set.txt");
+         writeFile(t.src() / "set.txt", s.substr(0, 900));
+       },
+       "set.txt has 900 bytes"},
+      {"a switch that means nothing", [](AuthorToolsTest& t) { t.setField("backOn", "Y"); },
+       "backOn is \"Y\""},
+      {"a leading-zero mode that means nothing",
+       [](AuthorToolsTest& t) { t.setField("minutesZeroMode", " "); }, "minutesZeroMode"},
+      {"a mask mode that means nothing",
+       [](AuthorToolsTest& t) { t.setField("digitMaskMode", "7"); }, "digitMaskMode is \"7\""},
+      {"a layer that means nothing",
+       [](AuthorToolsTest& t) {
+         t.setField("hourAniOn", "1");
+         t.setField("hourAniLayer", "3");
+         t.setField("hourAniMaskMode", " ");
+       },
+       "hourAniLayer is \"3\""},
+      {"a digit position that gives no number",
+       [](AuthorToolsTest& t) { t.setField("hoursTensX", "ab"); }, "hoursTensX is \"ab\""},
+      {"a delay that gives no number",
+       [](AuthorToolsTest& t) {
+         t.setField("upAniOn", "1");
+         t.setField("upAniDelay", "    ");
+         t.setField("upAniMaskMode", " ");
+         writeFile(t.src() / "upani0.bmp", readFile(t.src() / "0.bmp"));
+       },
+       "the delay \"    \" is no number"},
+      {"a ramp limit that gives no number",
+       [](AuthorToolsTest& t) {
+         t.setField("colorCycleOn", "1");
+         t.setField("greenLimit", " x ");
+       },
+       "greenLimit is \" x \""},
+      {"a missing frame", [](AuthorToolsTest& t) { t.setField("downAniOn", "1"); },
+       "dowani0.bmp is missing"},
+      {"a missing mask", [](AuthorToolsTest& t) { std::filesystem::remove(t.src() / "7m.bmp"); },
+       "7m.bmp is missing"},
+      {"a file that is no picture",
+       [](AuthorToolsTest& t) { writeFile(t.src() / "3.bmp", "BM not a picture"); },
+       "3.bmp is no picture"},
+      {"a digit outside the surface",
+       [](AuthorToolsTest& t) { t.setField("minutesUnitsX", "44"); },
+       "the minutes units digit at (44, 2) reaches outside"},
+  };
+  for (const Case& c : cases) {
+    dir = std::make_unique<TempDir>();
+    ASSERT_EQ(qxskin({"new", str(src())}).status, 0);
+    c.breakIt(*this);
+    const auto report = check();
+    EXPECT_EQ(report.status, qxskin::CheckStatus::Problems) << c.what;
+    EXPECT_TRUE(mentions(report.problems, c.reported))
+        << c.what << ": " << (report.problems.empty() ? "(nothing)" : report.problems[0]);
+  }
+}
+
+TEST_F(AuthorToolsTest, CheckReportsALargerImageAndAForeignStamp) {
+  // A 60 x 20 frame on the 48 x 16 surface.
+  setField("upAniOn", "1");
+  setField("upAniMaskMode", " ");
+  setField("upAniLastFrame", "   0");
+  qxskin::CheckReport before = check();
+  ASSERT_TRUE(mentions(before.problems, "upani0.bmp is missing"));
+
+  // A 60 x 20 picture: the template's face rendered into a clock of that size.
+  ASSERT_EQ(qxskin({"new", str(*dir / "other")}).status, 0);
+  ASSERT_EQ(qxskin::packFolder(*dir / "other", *dir / "other.qxs", cp1251Codec()), "");
+  ASSERT_EQ(qxskin({"render", str(*dir / "other.qxs"), "--time", "1:2:3", "--clock", "60x20",
+                    "-o", str(src() / "upani0.bmp")})
+                .status,
+            0);
+  const auto report = check();
+  EXPECT_TRUE(mentions(report.problems, "upani0.bmp is 60 x 20, larger than the 48 x 16"))
+      << (report.problems.empty() ? "(nothing)" : report.problems[0]);
+
+  // A package with another stamp.
+  std::string bytes = readFile(package());
+  bytes[34] = '1';  // stamp characters 7 and 8 are bytes 35 and 36
+  writeFile(*dir / "old.qxs", bytes);
+  const auto old = qxskin::checkPackage(*dir / "old.qxs");
+  EXPECT_TRUE(mentions(old.problems, "the version stamp is \"03000012\""))
+      << (old.problems.empty() ? "(nothing)" : old.problems[0]);
+}
+
+TEST_F(AuthorToolsTest, CheckExitStatus) {
+  ASSERT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
+  EXPECT_EQ(qxskin({"check", str(package())}).status, 0);
+  setField("secondsOn", "?");
+  ASSERT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
+  const Outcome problems = qxskin({"check", str(package())});
+  EXPECT_EQ(problems.status, 1);
+  EXPECT_NE(problems.out.find("secondsOn is \"?\""), std::string::npos) << problems.out;
+  const Outcome unreadable = qxskin({"check", str(*dir / "none.qxs")});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_NE(unreadable.err.find("none.qxs\": no such file"), std::string::npos);
+}
+
+TEST_F(AuthorToolsTest, PreviewWritesTwentyFramesASecond) {
+  ASSERT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
+  const auto gif = *dir / "run.gif";
+  const Outcome o = qxskin({"preview", str(package()), "--from", "23:59:58", "--seconds", "3",
+                            "-o", str(gif)});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("60 frames"), std::string::npos) << o.out;
+  const std::string bytes = readFile(gif);
+  ASSERT_GT(bytes.size(), 13u);
+  EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
+  EXPECT_EQ(static_cast<unsigned char>(bytes[6]), 48u);  // width 48
+  EXPECT_EQ(static_cast<unsigned char>(bytes[8]), 16u);  // height 16
+  // One image descriptor per frame, each after a graphic control block with a delay of 5.
+  int frames = 0;
+  for (std::size_t i = 0; i + 5 < bytes.size(); ++i) {
+    if (bytes.compare(i, 4, "\x21\xF9\x04\x04") == 0 && bytes[i + 4] == 5 && bytes[i + 5] == 0) {
+      ++frames;
+    }
+  }
+  EXPECT_EQ(frames, 60);
+  EXPECT_EQ(bytes.back(), '\x3B');
+
+  const Outcome bad = qxskin({"preview", str(package()), "--from", "25:00:00", "--seconds", "3",
+                              "-o", str(gif)});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("--from \"25:00:00\""), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,62 @@
+// What the commands that show a face share: reading times, dates, sizes and colours from the
+// command line, and a skin loaded exactly as the program loads it, ready to render frames.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/clock.h"
+#include "overlay/render_frame.h"
+#include "skin/load_skin.h"
+
+namespace sv::qxskin {
+
+// An unsigned decimal number that is all of `text`, at most `max`.
+std::optional<int> wholeNumber(std::string_view text, int max);
+// YYYY-MM-DD of the Gregorian calendar, with the weekday worked out.
+std::optional<LocalTime> parseDate(std::string_view text);
+// HH:MM:SS (one or two digits each) onto `t`.
+bool parseTime(std::string_view text, LocalTime& t);
+// WxH, each 1 to 4096 pixels.
+std::optional<Size> parseSize(std::string_view text);
+// 0xBBGGRR: "0x" and one to six hexadecimal digits.
+std::optional<Pixel> parseColour(std::string_view text);
+
+bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// A skin loaded the program's way: the package is copied into the skins folder of a temporary
+// application folder and loaded from there, so the temp catalog comes and goes as it does for
+// the program. The frames are rendered with the program's own renderFrame.
+class ToolFace {
+ public:
+  // Reports on `err` (naming `command`) and gives null when the package cannot be loaded.
+  // `clock` sizes picTime; without one picTime takes the face's own size.
+  static std::unique_ptr<ToolFace> load(const std::filesystem::path& package,
+                                        std::optional<Size> clock, std::string_view command,
+                                        std::ostream& err);
+  ~ToolFace();
+
+  // One tick of the render timer at the given time.
+  void tick(const LocalTime& time, bool animation, Pixel buttonFace);
+
+  const Bitmap& face() const { return surfaces_.picTempTime; }
+  const Bitmap& clock() const { return surfaces_.picTime; }
+  Size compositionSize() const { return skin_.compositionSize; }
+
+ private:
+  ToolFace() = default;
+
+  std::filesystem::path app_;
+  SkinState state_;
+  LoadedSkin skin_;
+  OverlaySurfaces surfaces_;
+  SplitMixRandom random_;
+};
+
+}  // namespace sv::qxskin
