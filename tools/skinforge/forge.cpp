@@ -15,8 +15,15 @@ namespace sv::forge {
 namespace {
 
 constexpr SkinRecipe kRecipes[] = {
+    {"amber", "65 x 24 four glowing tubes, HH:MM, blinking neon lamps", &makeAmberSkin},
     {"example", "80 x 24 dark panel, seven-segment HH:MM:SS, all five animations",
      &makeExampleSkin},
+    {"ink", "44 x 19 transparent face, bold black H:MM", &makeInkSkin},
+    {"lcd", "84 x 24 pocket LCD, black HH:MM:SS on a cycling warm backlight", &makeLcdSkin},
+    {"night", "80 x 24 starry sky, pale HH:MM, moon phases by the hour, a shooting star",
+     &makeNightSkin},
+    {"orbit", "88 x 21 pill dial, HH:MM, hour, minutes and a seconds dot round the edge",
+     &makeOrbitSkin},
 };
 
 std::string quoted(const std::filesystem::path& p) {
@@ -86,6 +93,26 @@ void Sprite::paintRect(int x, int y, int width, int height, Pixel colour) {
   }
 }
 
+Sprite Sprite::trimmed() const {
+  int width = 1, height = 1;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (mask.at(x, y) != kWhite || picture.at(x, y) != kWhite) {
+        width = std::max(width, x + 1);
+        height = std::max(height, y + 1);
+      }
+    }
+  }
+  Sprite cut(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      cut.picture.set(x, y, picture.at(x, y));
+      cut.mask.set(x, y, mask.at(x, y));
+    }
+  }
+  return cut;
+}
+
 Pixel mix(Pixel a, Pixel b, double t) {
   t = std::clamp(t, 0.0, 1.0);
   const auto channel = [t](std::uint8_t from, std::uint8_t to) {
@@ -93,6 +120,14 @@ Pixel mix(Pixel a, Pixel b, double t) {
   };
   return rgb(channel(redOf(a), redOf(b)), channel(greenOf(a), greenOf(b)),
              channel(blueOf(a), blueOf(b)));
+}
+
+Pixel shadeFilter(double amount) {
+  if (amount >= 0.875) return kBlack;
+  if (amount >= 0.625) return rgb(0x3F, 0x3F, 0x3F);
+  if (amount >= 0.375) return rgb(0x7F, 0x7F, 0x7F);
+  if (amount >= 0.125) return rgb(0xBF, 0xBF, 0xBF);
+  return kWhite;
 }
 
 bool insideRoundedRect(int x, int y, int width, int height, int radius) {
@@ -109,6 +144,143 @@ std::uint8_t segmentsOf(int digit) {
   static constexpr std::uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                                0x6D, 0x7D, 0x07, 0x7F, 0x6F};
   return digit >= 0 && digit <= 9 ? kSegments[digit] : 0;
+}
+
+Coverage::Coverage(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      values_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0.0) {}
+
+Coverage Coverage::fromRows(std::initializer_list<std::string_view> rows) {
+  std::size_t width = 0;
+  for (const std::string_view row : rows) width = std::max(width, row.size());
+  Coverage c(static_cast<int>(width), static_cast<int>(rows.size()));
+  int y = 0;
+  for (const std::string_view row : rows) {
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      const char ch = row[x];
+      const double value = ch == '#'   ? 1.0
+                           : ch == '*' ? 0.75
+                           : ch == '+' ? 0.5
+                           : ch == '-' ? 0.25
+                                       : 0.0;
+      c.set(static_cast<int>(x), y, value);
+    }
+    ++y;
+  }
+  return c;
+}
+
+double Coverage::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0.0;
+  return values_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                 static_cast<std::size_t>(x)];
+}
+
+void Coverage::set(int x, int y, double value) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  values_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+          static_cast<std::size_t>(x)] = std::clamp(value, 0.0, 1.0);
+}
+
+void Coverage::add(const std::function<bool(double, double)>& inside) {
+  constexpr int kSamples = 4;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+          if (inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples)) ++hits;
+        }
+      }
+      set(x, y, std::max(at(x, y), hits / double(kSamples * kSamples)));
+    }
+  }
+}
+
+Coverage Coverage::glow(double radius, double strength) const {
+  Coverage halo(width_, height_);
+  const int reach = static_cast<int>(std::ceil(radius));
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      // The brightest contribution of any covered pixel nearby, falling off with distance, so
+      // that a thin stroke glows as brightly as a thick one.
+      double best = 0.0;
+      for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const double d = std::sqrt(double(dx * dx + dy * dy));
+          if (d > radius) continue;
+          const double falloff = 1.0 - d / (radius + 1.0);
+          best = std::max(best, at(x + dx, y + dy) * falloff * falloff);
+        }
+      }
+      halo.set(x, y, best * strength);
+    }
+  }
+  return halo;
+}
+
+double distanceToSegment(double px, double py, double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double length2 = dx * dx + dy * dy;
+  const double t =
+      length2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0, 1.0) : 0.0;
+  const double ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+std::string pictureFile(std::string_view prefix, int n) {
+  return std::string(prefix) + std::to_string(n) + ".bmp";
+}
+
+std::string maskFile(std::string_view prefix, int n) {
+  return std::string(prefix) + std::to_string(n) + "m.bmp";
+}
+
+void showTimeUnit(SkinSource& skin, std::string_view unit, std::string_view zeroMode, int tensX,
+                  int unitsX, int y) {
+  const std::string u(unit);
+  skin.set(u + "On", "1");
+  skin.set(u + "ZeroMode", zeroMode);
+  skin.setNumber(u + "TensX", tensX);
+  skin.setNumber(u + "TensY", y);
+  skin.setNumber(u + "UnitsX", unitsX);
+  skin.setNumber(u + "UnitsY", y);
+}
+
+void hideTimeUnit(SkinSource& skin, std::string_view unit) {
+  skin.set(std::string(unit) + "On", "0");
+}
+
+void setColourComponent(SkinSource& skin, std::string_view colour, const ColourComponent& c) {
+  const std::string name(colour);
+  skin.set(name + "Mode", c.mode);
+  skin.set(name + "Direction", c.direction);
+  skin.setNumber(name + "Step", c.step);
+  skin.setNumber(name + "Limit", c.limit);
+}
+
+void setLoop(SkinSource& skin, std::string_view layer, std::string_view maskMode, int delay,
+             int lastFrame) {
+  const std::string name(layer);
+  skin.set(name + "On", "1");
+  skin.set(name + "MaskMode", maskMode);
+  skin.setNumber(name + "Delay", delay);
+  skin.setNumber(name + "LastFrame", lastFrame);
+}
+
+void setTimeAnimation(SkinSource& skin, std::string_view unit, std::string_view maskMode,
+                      std::string_view layer, bool scaled, int lastFrame) {
+  const std::string name = std::string(unit) + "Ani";
+  skin.set(name + "On", "1");
+  skin.set(name + "MaskMode", maskMode);
+  skin.set(name + "Layer", layer);
+  skin.set(name + "Scaled", scaled ? "1" : "0");
+  skin.setNumber(name + "LastFrame", lastFrame);
+}
+
+void switchOff(SkinSource& skin, std::initializer_list<std::string_view> onFields) {
+  for (const std::string_view field : onFields) skin.set(field, "0");
 }
 
 }  // namespace sv::forge

@@ -3,7 +3,10 @@
 // files) that `qxskin pack` turns into a package.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,10 +70,20 @@ struct Sprite {
   // A solid pixel of the sprite; outside the sprite's extent nothing happens.
   void paint(int x, int y, Pixel colour);
   void paintRect(int x, int y, int width, int height, Pixel colour);
+  // The sprite cut down to the rectangle from its top-left corner to the last pixel that shows
+  // anything; at least 1 x 1. A layer is drawn from the face's corner, so nothing moves, and a
+  // frame with little in it takes little room in the package.
+  Sprite trimmed() const;
 };
 
 // The colour a fraction t (0 to 1) of the way from a to b.
 Pixel mix(Pixel a, Pixel b, double t);
+
+// A picture pixel that, left unmasked, darkens whatever lies beneath by about `amount` (0 to 1):
+// black for all of it, white for none. The picture is ANDed with the ground bit by bit, so the
+// steps between clear the top bits of every channel; on any light ground they darken it by
+// about a quarter, a half and three quarters. For soft edges over a ground the skin cannot know.
+Pixel shadeFilter(double amount);
 
 // True when (x, y) lies inside a width x height rectangle at the origin with corners rounded to
 // `radius` pixels.
@@ -78,5 +91,79 @@ bool insideRoundedRect(int x, int y, int width, int height, int radius);
 
 // The seven segments a to g of a digit, as bits (a = bit 0 ... g = bit 6).
 std::uint8_t segmentsOf(int digit);
+
+// How much of each pixel a shape covers, from 0 (nothing) to 1 (all of it). Recipes draw their
+// shapes as coverage first and turn it into colours afterwards, so that the edges of round and
+// slanted shapes can be softened at pixel size.
+class Coverage {
+ public:
+  Coverage() = default;
+  Coverage(int width, int height);
+  // Pixel art as rows of characters, one per pixel: '.' (or a blank) nothing, '-' a quarter,
+  // '+' a half, '*' three quarters, '#' all of the pixel. Short rows are padded with nothing.
+  static Coverage fromRows(std::initializer_list<std::string_view> rows);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // 0 outside the extent.
+  double at(int x, int y) const;
+  void set(int x, int y, double value);
+
+  // Adds a shape (keeping the larger coverage of each pixel), sampled 4 x 4 times per pixel;
+  // `inside(x, y)` tells whether a point lies in the shape, with pixel (0, 0) spanning 0 to 1.
+  void add(const std::function<bool(double, double)>& inside);
+  // The coverage spread out over `radius` pixels and weighted by `strength`: a soft halo.
+  Coverage glow(double radius, double strength) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<double> values_;
+};
+
+// The distance from (px, py) to the segment from (x0, y0) to (x1, y1).
+double distanceToSegment(double px, double py, double x0, double y0, double x1, double y1);
+
+// A figure 0 to 9 drawn as pen strokes of the given width, filling a width x height box: the
+// outer edges of its strokes touch the box's edges. The shapes are the project's own plain
+// sans figures: an oval 0, a bowl-topped 2 and 3, an open 4, a 6 and 9 with curved stems.
+Coverage strokedFigure(int digit, int width, int height, double stroke);
+
+// A bold figure 0 to 9, 7 x 13 pixels, drawn by hand at that size: strokes two pixels wide,
+// curves softened by partly covered pixels.
+const Coverage& boldFigure(int digit);
+
+// --- File names and settings shared by the recipes --------------------------------------------
+
+// The file of picture n of a group and of its own mask: "hani" and 7 give "hani7.bmp" and
+// "hani7m.bmp"; an empty prefix names the digits ("7.bmp", "7m.bmp").
+std::string pictureFile(std::string_view prefix, int n);
+std::string maskFile(std::string_view prefix, int n);
+
+// One unit of the time drawn: its switch on, its leading-zero mode ("1" none, "2" a leading
+// zero) and the top-left corners of its two digits. `unit` is "hours", "minutes" or "seconds".
+void showTimeUnit(SkinSource& skin, std::string_view unit, std::string_view zeroMode, int tensX,
+                  int unitsX, int y);
+// The unit not drawn; its mode and positions stay blank.
+void hideTimeUnit(SkinSource& skin, std::string_view unit);
+
+// One component of the cycling colour ("red", "green" or "blue"): a ramp or a random value.
+struct ColourComponent {
+  std::string_view mode;       // "1" a ramp, "2" random
+  std::string_view direction;  // "+" or "-"
+  int step;
+  int limit;
+};
+void setColourComponent(SkinSource& skin, std::string_view colour, const ColourComponent& c);
+
+// A looping layer on: `layer` is "upAni" (over everything) or "downAni" (under everything).
+void setLoop(SkinSource& skin, std::string_view layer, std::string_view maskMode, int delay,
+             int lastFrame);
+// A time-indexed layer on: `unit` is "hour", "minute" or "second"; `layer` "1" under the digits
+// or "2" over them; a scaled one has the frames 0 to `lastFrame`, folded over the values.
+void setTimeAnimation(SkinSource& skin, std::string_view unit, std::string_view maskMode,
+                      std::string_view layer, bool scaled, int lastFrame);
+// The animations a skin does without, written as switched off rather than left blank.
+void switchOff(SkinSource& skin, std::initializer_list<std::string_view> onFields);
 
 }  // namespace sv::forge
