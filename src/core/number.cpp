@@ -87,7 +87,14 @@ std::optional<double> parseDecimal(std::string_view text) {
   double value = 0;
   const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                          std::chars_format::fixed);
-  if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+  if (ptr != digits.data() + digits.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a double is as good as 0; too large is no number.
+    if (parts->integer.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
+    value = 0;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
   return parts->negative ? -value : value;
 }
 

@@ -46,6 +46,12 @@ TEST(NumberRule, DecimalKeepsTheFraction) {
   EXPECT_EQ(parseDecimal("99999"), 99999.0);  // no 16-bit range here
   EXPECT_EQ(parseDecimal("    "), std::nullopt);
   EXPECT_EQ(parseDecimal("1e3"), std::nullopt);
+  // A fraction too small for a double is 0, as the number rule reads it; a number too large
+  // for one is no number.
+  const std::string tiny = "." + std::string(400, '0') + "2";
+  EXPECT_EQ(parseDecimal(tiny), 0.0);
+  EXPECT_EQ(parseNumber(tiny), 0);
+  EXPECT_EQ(parseDecimal(std::string(400, '9')), std::nullopt);
 }
 
 TEST(NumberRule, RoundingToSixteenBitsGoesToEven) {
