@@ -4,11 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+targets=(bmp number package set_txt settings)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${SV_JOBS:-$(nproc)}"
+cmake --build --preset fuzz -j "${SV_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 scratch="build/fuzz/corpus-work"
-for target in bmp number package set_txt settings; do
+for target in "${targets[@]}"; do
   exe="build/fuzz/fuzz/fuzz_${target}"
   mkdir -p "$scratch/$target" "build/fuzz/findings/$target"
   echo "-- fuzz_${target} for ${seconds}s"
