@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test of the project: the native unit tests, the same tests under
-# AddressSanitizer and UBSan, the fuzzers for a bounded time, and the benchmarks' ratios.
+# AddressSanitizer and UBSan, the fuzzers for a bounded time, the benchmarks' ratios, and the
+# Windows build under Wine (its unit tests, the leak check and the end-to-end scenarios).
 # Installs the Debian packages it needs when they are missing.
 #
 # Environment: SV_FUZZ_SECONDS (default 60) bounds each fuzzer; SV_JOBS the build parallelism.
@@ -29,5 +30,8 @@ scripts/fuzz.sh "${SV_FUZZ_SECONDS:-60}"
 step "benchmarks (ratios against plain copies, measured in this run)"
 build/native/bench/unpack_bench --benchmark_min_time=0.5 --benchmark_color=false
 build/native/bench/render_bench --benchmark_min_time=0.5 --benchmark_color=false
+
+step "Windows build under Wine: its unit tests, the leak check and the end-to-end scenarios"
+scripts/e2e.sh
 
 step "all tests passed"

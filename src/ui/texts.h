@@ -50,7 +50,7 @@ inline constexpr std::string_view kChooserApply = "Применить";
 inline constexpr std::string_view kAboutCaption = "О программе";
 inline constexpr std::string_view kAboutOk = "Ok";
 inline constexpr std::string_view kAboutAuthor = "Разработчики Sellvantorium";
-inline constexpr std::string_view kAboutNotice = "Бесплатная программа для часов на панели задач";
+inline constexpr std::string_view kAboutNotice = "Скины для часов панели задач";
 inline constexpr std::string_view kAboutContact = "Скины: папка skins";
 
 // The date and time control panel.

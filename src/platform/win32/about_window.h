@@ -1,0 +1,50 @@
+// frmAbout on Win32: the product name, the maker's lines, the Ok button and the small animation
+// view, which shows the four frame bitmaps of the resources scaled down with HALFTONE.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+
+#include "platform/win32/dib_surface.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/toolkit_context.h"
+#include "platform/win32/window.h"
+#include "ui/toolkit.h"
+
+namespace sv::win {
+
+class AnimationView;
+
+class Win32About final : public AboutWindow, private Window {
+ public:
+  Win32About(ToolkitContext& context, AboutEvents& events);
+  ~Win32About() override;
+
+  void showFrame(int index) override;
+  void show() override;
+  bool visible() const override;
+  void close() override;
+
+  HWND windowHandle() const { return hwnd(); }
+  HWND okHandle() const { return ok_; }
+  // The animation view's picture, for tests.
+  const DibSurface* viewSurface() const;
+  HWND viewHandle() const;
+
+ private:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void paint();
+
+  ToolkitContext& context_;
+  AboutEvents& events_;
+  bool placed_ = false;
+  Font boldFont_, plainFont_, linkFont_;
+  HWND ok_ = nullptr;
+  std::unique_ptr<AnimationView> view_;
+  std::array<win::Bitmap, 4> frames_;
+  MemoryDc frameDc_;
+};
+
+}  // namespace sv::win

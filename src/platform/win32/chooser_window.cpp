@@ -1,0 +1,206 @@
+#include "platform/win32/chooser_window.h"
+
+#include "platform/win32/labels.h"
+#include "platform/win32/wide_text.h"
+#include "ui/texts.h"
+
+namespace sv::win {
+
+namespace {
+// A caption and a fixed thin frame, but no system menu and so no close, minimize or maximize
+// button.
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+constexpr float kClientWidth = 4935, kClientHeight = 3135;
+constexpr TwipsRect kList{60, 60, 4815, 2565};
+constexpr TwipsRect kCheck{60, 2760, 1215, 255};
+constexpr std::array<TwipsRect, 3> kFrames{
+    {{1560, 2700, 1080, 360}, {2670, 2700, 1080, 360}, {3780, 2700, 1080, 360}}};
+// The button within its frame's client area: larger than the frame on every side.
+constexpr TwipsRect kButtonInFrame{-30, -30, 1125, 405};
+constexpr std::array<std::string_view, 3> kButtonCaptions{texts::kChooserOk, texts::kChooserCancel,
+                                                          texts::kChooserApply};
+
+// Control ids; the buttons' ids follow one another so the id gives the index of Command2.
+constexpr int kListId = 100;
+constexpr int kCheckId = 101;
+constexpr int kFirstButtonId = 110;
+
+HWND createControl(const wchar_t* cls, std::string_view text, DWORD style, RECT r, HWND parent,
+                   int id, HINSTANCE instance, HFONT font) {
+  const HWND h = CreateWindowExW(
+      cls == std::wstring_view(L"LISTBOX") ? WS_EX_CLIENTEDGE : 0, cls, widen(text).c_str(),
+      WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  if (h && font) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return h;
+}
+}  // namespace
+
+// Picture1(i): a bordered container whose button sticks out on all sides and is clipped. It
+// passes its button's clicks on to the dialog.
+class ButtonFrame final : public Window {
+ public:
+  ButtonFrame(ToolkitContext& context, HWND dialog, RECT r) {
+    create({classes::kButtonFrame, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN, 0, r,
+            dialog, context.instance});
+  }
+  ~ButtonFrame() override { destroy(); }
+  using Window::hwnd;
+
+ private:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND) {
+      // The dialog's handler may close the dialog and this frame with it; nothing follows.
+      return SendMessageW(GetParent(hwnd()), message, wParam, lParam);
+    }
+    return defaultHandling(message, wParam, lParam);
+  }
+};
+
+Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
+    : context_(context), events_(events) {
+  const Display& d = context_.display;
+  font_ = d.sansSerif(8.25f);
+  const SIZE outer =
+      outerSizeForClient(SIZE{d.pixelsX(kClientWidth), d.pixelsY(kClientHeight)}, kStyle, kExStyle);
+  create({classes::kChooser, widen(texts::kChooserCaption), kStyle, kExStyle,
+          RECT{0, 0, outer.cx, outer.cy}, nullptr, context_.instance});
+  if (!alive()) return;
+  const HINSTANCE inst = context_.instance;
+  list_ = createControl(L"LISTBOX", "", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                        d.rect(kList.left, kList.top, kList.width, kList.height), hwnd(), kListId,
+                        inst, font_.get());
+  check_ = createControl(L"BUTTON", texts::kChooserAnimation, WS_TABSTOP | BS_AUTOCHECKBOX,
+                         d.rect(kCheck.left, kCheck.top, kCheck.width, kCheck.height), hwnd(),
+                         kCheckId, inst, font_.get());
+  // Ticked at design time.
+  SendMessageW(check_, BM_SETCHECK, BST_CHECKED, 0);
+  for (std::size_t i = 0; i < kFrames.size(); ++i) {
+    const TwipsRect& f = kFrames[i];
+    frames_[i] =
+        std::make_unique<ButtonFrame>(context_, hwnd(), d.rect(f.left, f.top, f.width, f.height));
+    // Button positions are in the frame's client area; -30 twips lies outside it.
+    const RECT b = d.rect(kButtonInFrame.left, kButtonInFrame.top, kButtonInFrame.width,
+                          kButtonInFrame.height);
+    buttons_[i] =
+        createControl(L"BUTTON", kButtonCaptions[i], WS_TABSTOP | BS_PUSHBUTTON, b,
+                      frames_[i]->hwnd(), kFirstButtonId + static_cast<int>(i), inst, font_.get());
+  }
+  context_.addDialogWindow(hwnd());
+}
+
+Win32Chooser::~Win32Chooser() {
+  close();
+}
+
+HWND Win32Chooser::buttonHandle(int index) const {
+  return index >= 0 && index < 3 ? buttons_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void Win32Chooser::setItems(const std::vector<std::string>& names) {
+  if (!list_) return;
+  SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+  for (const std::string& name : names) {
+    const std::wstring wide = widen(name);
+    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  }
+}
+
+int Win32Chooser::itemCount() const {
+  if (!list_) return 0;
+  const LRESULT n = SendMessageW(list_, LB_GETCOUNT, 0, 0);
+  return n == LB_ERR ? 0 : static_cast<int>(n);
+}
+
+void Win32Chooser::select(int index) {
+  if (list_ && index >= 0 && index < itemCount())
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+std::optional<int> Win32Chooser::selectedIndex() const {
+  if (!list_) return std::nullopt;
+  const LRESULT i = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+  if (i == LB_ERR) return std::nullopt;
+  return static_cast<int>(i);
+}
+
+void Win32Chooser::setChecked(bool checked) {
+  if (check_) SendMessageW(check_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool Win32Chooser::checked() const {
+  return check_ && SendMessageW(check_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32Chooser::setApplyEnabled(bool enabled) {
+  if (buttons_[2]) EnableWindow(buttons_[2], enabled ? TRUE : FALSE);
+}
+
+void Win32Chooser::setEnabled(bool enabled) {
+  // A disabled top-level window takes neither clicks nor keys, its controls included.
+  if (alive()) EnableWindow(hwnd(), enabled ? TRUE : FALSE);
+}
+
+bool Win32Chooser::enabled() const {
+  return alive() && IsWindowEnabled(hwnd());
+}
+
+void Win32Chooser::show() {
+  if (!alive()) return;
+  if (!placed_) {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    const POINT at = centredOnScreen(SIZE{r.right - r.left, r.bottom - r.top});
+    SetWindowPos(hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    placed_ = true;
+    ShowWindow(hwnd(), SW_SHOW);
+    SetFocus(list_);
+    return;
+  }
+  // Shown again while open: to the front.
+  ShowWindow(hwnd(), SW_SHOW);
+  BringWindowToTop(hwnd());
+  SetForegroundWindow(hwnd());
+}
+
+bool Win32Chooser::visible() const {
+  return alive() && (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Win32Chooser::close() {
+  if (!alive()) return;
+  context_.removeDialogWindow(hwnd());
+  destroy();
+  list_ = check_ = nullptr;
+  buttons_.fill(nullptr);
+}
+
+LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int code = HIWORD(wParam);
+      // Each event may close this dialog; return right after it.
+      ChooserEvents& events = events_;
+      if (id == kListId && code == LBN_SELCHANGE) {
+        events.file1Click();
+      } else if (id == kCheckId && code == BN_CLICKED) {
+        events.check1Click();
+      } else if (id >= kFirstButtonId && id < kFirstButtonId + 3 && code == BN_CLICKED) {
+        events.command2Click(id - kFirstButtonId);
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      // No control box: the dialog closes through its buttons only (Alt+F4 included).
+      return 0;
+    case WM_DESTROY:
+      context_.removeDialogWindow(hwnd());
+      return 0;
+    default:
+      return defaultHandling(message, wParam, lParam);
+  }
+}
+
+}  // namespace sv::win

@@ -1,0 +1,56 @@
+// frmSetup on Win32: the modeless skin chooser with its list, the "Анимация" check box and the
+// three buttons, each inside a small bordered frame that cuts off the button's outer edge.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+
+#include "platform/win32/handles.h"
+#include "platform/win32/toolkit_context.h"
+#include "platform/win32/window.h"
+#include "ui/toolkit.h"
+
+namespace sv::win {
+
+class ButtonFrame;
+
+class Win32Chooser final : public ChooserWindow, private Window {
+ public:
+  Win32Chooser(ToolkitContext& context, ChooserEvents& events);
+  ~Win32Chooser() override;
+
+  void setItems(const std::vector<std::string>& names) override;
+  int itemCount() const override;
+  void select(int index) override;
+  std::optional<int> selectedIndex() const override;
+  void setChecked(bool checked) override;
+  bool checked() const override;
+  void setApplyEnabled(bool enabled) override;
+  void setEnabled(bool enabled) override;
+  bool enabled() const override;
+  void show() override;
+  bool visible() const override;
+  void close() override;
+
+  HWND windowHandle() const { return hwnd(); }
+  HWND listHandle() const { return list_; }
+  HWND checkHandle() const { return check_; }
+  HWND buttonHandle(int index) const;
+
+ private:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  ToolkitContext& context_;
+  ChooserEvents& events_;
+  bool placed_ = false;
+  Font font_;
+  // Children of the dialog: the system destroys them with it.
+  HWND list_ = nullptr;
+  HWND check_ = nullptr;
+  std::array<std::unique_ptr<ButtonFrame>, 3> frames_;
+  std::array<HWND, 3> buttons_{};
+};
+
+}  // namespace sv::win

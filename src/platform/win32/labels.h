@@ -1,0 +1,26 @@
+// Text labels painted straight onto a window: a text in a rectangle given in twips, with a font
+// and a colour, on a transparent background.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "platform/win32/display.h"
+
+namespace sv::win {
+
+// A rectangle as the windows are laid out: left, top, width and height, all in twips.
+struct TwipsRect {
+  float left, top, width, height;
+};
+
+// Draws `text` (UTF-8) on one line, left-aligned in the label's rectangle and clipped to it:
+// every label holds one line of text.
+void drawLabel(HDC dc, const Display& display, const TwipsRect& layout, std::string_view text,
+               HFONT font, COLORREF colour);
+
+// Centres a window of `size` pixels on the primary screen.
+POINT centredOnScreen(SIZE size);
+
+}  // namespace sv::win

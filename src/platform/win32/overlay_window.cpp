@@ -1,0 +1,244 @@
+#include "platform/win32/overlay_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "platform/win32/wide_text.h"
+
+namespace sv::win {
+
+// picTime: the surface that receives the mouse and shows the frames. Its picture lives in a DIB
+// section; WM_PAINT copies it, and the background is never erased, so nothing flickers.
+class OverlayPicture final : public Window {
+ public:
+  OverlayPicture(ToolkitContext& context, OverlayEvents& events, HWND parent)
+      : context_(context), events_(events) {
+    create({classes::kPicTime, L"", WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, parent,
+            context_.instance});
+  }
+  ~OverlayPicture() override { destroy(); }
+
+  using Window::hwnd;
+  DibSurface& surface() { return surface_; }
+  const DibSurface& surface() const { return surface_; }
+
+ private:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT:
+        paint();
+        return 0;
+      // Each press goes to the logic, which may unload the whole overlay meanwhile: return at
+      // once. With CS_DBLCLKS the second press of a double click comes as a ...DBLCLK message.
+      case WM_LBUTTONDOWN:
+        return press(MouseButton::Left, lParam);
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK:
+        return press(MouseButton::Right, lParam);
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONDBLCLK:
+        return press(MouseButton::Middle, lParam);
+      case WM_LBUTTONDBLCLK: {
+        OverlayEvents& events = events_;
+        events.picTimeDoubleClick();
+        return 0;
+      }
+      default:
+        return defaultHandling(message, wParam, lParam);
+    }
+  }
+
+  LRESULT press(MouseButton button, LPARAM lParam) {
+    OverlayEvents& events = events_;
+    events.picTimeMouseDown(button, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    return 0;
+  }
+
+  void paint() {
+    PaintDc dc(hwnd());
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    surface_.paintTo(dc.get(), 0, 0);
+    // Before the first frame (or beyond a smaller one) the surface shows its back colour.
+    if (surface_.width() < client.right) {
+      RECT r{surface_.width(), 0, client.right, client.bottom};
+      FillRect(dc.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    if (surface_.height() < client.bottom) {
+      RECT r{0, surface_.height(), surface_.width(), client.bottom};
+      FillRect(dc.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
+    }
+  }
+
+  ToolkitContext& context_;
+  OverlayEvents& events_;
+  DibSurface surface_;
+};
+
+Win32Overlay::Win32Overlay(ToolkitContext& context, OverlayEvents& events) : context_(context) {
+  const Display& d = context_.display;
+  create({classes::kOverlay, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+          RECT{0, 0, d.pixelsX(outerWidth_), d.pixelsY(outerHeight_)}, nullptr, context_.instance});
+  if (!alive()) return;
+  picTime_ = std::make_unique<OverlayPicture>(context_, events, hwnd());
+
+  // The date tooltip over picTime. TTF_SUBCLASS lets the control watch picTime's mouse itself;
+  // TTS_ALWAYSTIP because the overlay is never the active window.
+  tooltipWindow_ = SystemWindow(
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, context_.instance, nullptr));
+  if (tooltipWindow_ && picTime_->alive()) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(picTime_->hwnd());
+    tool.lpszText = tooltipWide_.data();
+    SendMessageW(tooltipWindow_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+Win32Overlay::~Win32Overlay() {
+  close();
+}
+
+HWND Win32Overlay::picTimeHandle() const {
+  return picTime_ ? picTime_->hwnd() : nullptr;
+}
+
+const DibSurface* Win32Overlay::picTimeSurface() const {
+  return picTime_ ? &picTime_->surface() : nullptr;
+}
+
+void Win32Overlay::applySize() {
+  if (!alive()) return;
+  const Display& d = context_.display;
+  SetWindowPos(hwnd(), nullptr, 0, 0, d.pixelsX(outerWidth_), d.pixelsY(outerHeight_),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Overlay::applyPosition() {
+  if (!alive()) return;
+  const Display& d = context_.display;
+  SetWindowPos(hwnd(), nullptr, d.pixelsX(left_), d.pixelsY(top_), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Overlay::setOuterWidthTwips(float twips) {
+  outerWidth_ = twips;
+  applySize();
+}
+
+void Win32Overlay::setOuterHeightTwips(float twips) {
+  outerHeight_ = twips;
+  applySize();
+}
+
+int Win32Overlay::innerWidthPixels() const {
+  RECT r{};
+  if (!alive() || !GetClientRect(hwnd(), &r)) return 0;
+  return r.right - r.left;
+}
+
+int Win32Overlay::innerHeightPixels() const {
+  RECT r{};
+  if (!alive() || !GetClientRect(hwnd(), &r)) return 0;
+  return r.bottom - r.top;
+}
+
+void Win32Overlay::setLeftTwips(float twips) {
+  left_ = twips;
+  applyPosition();
+}
+
+void Win32Overlay::setTopTwips(float twips) {
+  top_ = twips;
+  applyPosition();
+}
+
+void Win32Overlay::setParent(NativeWindow parent) {
+  const HWND clock = reinterpret_cast<HWND>(parent);
+  if (!alive() || !clock || !IsWindow(clock)) return;
+  // A window that moves under a parent is a child window: WS_CHILD instead of WS_POPUP, so
+  // its position is in the parent's client coordinates and it is clipped to the parent.
+  LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+  style = (style & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD;
+  SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
+  SetParent(hwnd(), clock);
+  // The position it had on the screen is now taken in the clock's coordinates: its top-left.
+  const Display& d = context_.display;
+  SetWindowPos(hwnd(), HWND_TOP, d.pixelsX(left_), d.pixelsY(top_), 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Win32Overlay::placePicTime() {
+  if (!picTime_ || !picTime_->alive()) return;
+  SetWindowPos(picTime_->hwnd(), nullptr, picLeft_, picTop_, picSize_.width, picSize_.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  DibSurface& surface = picTime_->surface();
+  if (surface.width() != picSize_.width || surface.height() != picSize_.height) {
+    surface.resize(picSize_.width, picSize_.height);
+    surface.fill(GetSysColor(COLOR_BTNFACE));
+    InvalidateRect(picTime_->hwnd(), nullptr, FALSE);
+  }
+}
+
+void Win32Overlay::setPicTimeLeft(int pixels) {
+  picLeft_ = pixels;
+  placePicTime();
+}
+
+void Win32Overlay::setPicTimeTop(int pixels) {
+  picTop_ = pixels;
+  placePicTime();
+}
+
+void Win32Overlay::setPicTimeWidth(int pixels) {
+  picSize_.width = pixels < 0 ? 0 : pixels;
+  placePicTime();
+}
+
+void Win32Overlay::setPicTimeHeight(int pixels) {
+  picSize_.height = pixels < 0 ? 0 : pixels;
+  placePicTime();
+}
+
+void Win32Overlay::present(const sv::Bitmap& frame) {
+  if (!picTime_ || !picTime_->alive()) return;
+  picTime_->surface().copyFrom(frame);
+  // One copy to the screen per frame, right now rather than when the queue runs dry.
+  InvalidateRect(picTime_->hwnd(), nullptr, FALSE);
+  UpdateWindow(picTime_->hwnd());
+}
+
+void Win32Overlay::setTooltip(std::string_view text) {
+  // The text is rebuilt every 50 ms but changes once a day: tell the control only then.
+  if (text == tooltip_ || !tooltipWindow_ || !picTime_) return;
+  tooltip_ = text;
+  tooltipWide_ = widen(text);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd();
+  tool.uId = reinterpret_cast<UINT_PTR>(picTime_->hwnd());
+  tool.lpszText = tooltipWide_.data();
+  SendMessageW(tooltipWindow_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Overlay::show() {
+  if (alive()) ShowWindow(hwnd(), SW_SHOWNA);
+}
+
+bool Win32Overlay::visible() const {
+  return alive() && (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Win32Overlay::close() {
+  tooltipWindow_.reset();
+  destroy();
+  picTime_.reset();
+}
+
+}  // namespace sv::win

@@ -1,0 +1,47 @@
+#include "platform/win32/sellvantorium.h"
+
+#include <string>
+
+#include "platform/win32/win32_toolkit.h"
+#include "shell/application.h"
+
+namespace sv::win {
+
+LocalTime SystemClock::now() const {
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  LocalTime t;
+  t.year = st.wYear;
+  t.month = st.wMonth;
+  t.day = st.wDay;
+  t.weekday = st.wDayOfWeek + 1;  // the system counts from Sunday as 0
+  t.hour = st.wHour;
+  t.minute = st.wMinute;
+  t.second = st.wSecond;
+  t.millisecond = st.wMilliseconds;
+  return t;
+}
+
+std::filesystem::path executableFolder() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::filesystem::path();
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);  // a long path: try again with more room
+  }
+  return std::filesystem::path(buffer).parent_path();
+}
+
+int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder) {
+  Win32Toolkit toolkit(instance);
+  SystemClock clock;
+  SplitMixRandom random;
+  const AppEnvironment env{toolkit, appFolder, clock, random};
+  return runApplication(env, [&toolkit] { return toolkit.runMessageLoop(); });
+}
+
+}  // namespace sv::win

@@ -1,0 +1,90 @@
+#include "platform/win32/splash_window.h"
+
+#include "platform/win32/labels.h"
+#include "ui/texts.h"
+
+namespace sv::win {
+
+namespace {
+constexpr DWORD kStyle = WS_POPUP | WS_BORDER;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+// The client area, in twips.
+constexpr float kClientWidth = 2895, kClientHeight = 1230;
+// Shape1: the frame.
+constexpr TwipsRect kFrame{0, 0, 2895, 1215};
+constexpr TwipsRect kTitle{120, 120, 2055, 255};
+constexpr TwipsRect kLoad{960, 480, 975, 255};
+constexpr TwipsRect kNotice{120, 960, 975, 255};
+constexpr TwipsRect kContact{1320, 960, 1575, 255};
+constexpr COLORREF kDarkGreen = RGB(0, 128, 0);
+}  // namespace
+
+Win32Splash::Win32Splash(ToolkitContext& context) : context_(context) {
+  const Display& d = context_.display;
+  titleFont_ = d.sansSerif(8.25f, FontWeight::Bold);
+  loadFont_ = d.sansSerif(12.0f, FontWeight::Bold);
+  plainFont_ = d.sansSerif(8.25f);
+  framePen_ = Pen(CreatePen(PS_SOLID, 1, kDarkGreen));
+  const SIZE outer =
+      outerSizeForClient(SIZE{d.pixelsX(kClientWidth), d.pixelsY(kClientHeight)}, kStyle, kExStyle);
+  create({classes::kSplash, std::wstring(), kStyle, kExStyle, RECT{0, 0, outer.cx, outer.cy},
+          nullptr, context_.instance});
+  if (alive() && context_.appIcon) {
+    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(context_.appIcon));
+  }
+}
+
+Win32Splash::~Win32Splash() {
+  destroy();
+}
+
+void Win32Splash::show() {
+  if (!alive()) return;
+  UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOSIZE;
+  POINT at{};
+  if (!placed_) {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    at = centredOnScreen(SIZE{r.right - r.left, r.bottom - r.top});
+    placed_ = true;
+  } else {
+    flags |= SWP_NOMOVE;
+  }
+  SetWindowPos(hwnd(), HWND_TOPMOST, at.x, at.y, 0, 0, flags);
+  // The overlay's load runs right after this inside one timer tick; paint now so the splash is
+  // seen during it.
+  UpdateWindow(hwnd());
+}
+
+void Win32Splash::hide() {
+  if (alive()) ShowWindow(hwnd(), SW_HIDE);
+}
+
+bool Win32Splash::visible() const {
+  return alive() && (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Win32Splash::paint() {
+  PaintDc dc(hwnd());
+  const Display& d = context_.display;
+  {
+    const RECT frame = d.rect(kFrame.left, kFrame.top, kFrame.width, kFrame.height);
+    const Selected pen(dc.get(), framePen_.get());
+    const Selected brush(dc.get(), GetStockObject(NULL_BRUSH));
+    Rectangle(dc.get(), frame.left, frame.top, frame.right, frame.bottom);
+  }
+  drawLabel(dc.get(), d, kTitle, texts::kAppTitle, titleFont_.get(), kDarkGreen);
+  drawLabel(dc.get(), d, kLoad, texts::kSplashLoad, loadFont_.get(), kDarkGreen);
+  drawLabel(dc.get(), d, kNotice, texts::kSplashNotice, plainFont_.get(), kDarkGreen);
+  drawLabel(dc.get(), d, kContact, texts::kSplashContact, plainFont_.get(), kDarkGreen);
+}
+
+LRESULT Win32Splash::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    paint();
+    return 0;
+  }
+  return defaultHandling(message, wParam, lParam);
+}
+
+}  // namespace sv::win

@@ -1,0 +1,35 @@
+// frmMain on Win32: the black splash with its dark-green frame and labels, shown while the
+// overlay reloads. It has no caption and a thin fixed border.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/win32/handles.h"
+#include "platform/win32/toolkit_context.h"
+#include "platform/win32/window.h"
+#include "ui/toolkit.h"
+
+namespace sv::win {
+
+class Win32Splash final : public SplashWindow, private Window {
+ public:
+  explicit Win32Splash(ToolkitContext& context);
+  ~Win32Splash() override;
+
+  void show() override;
+  void hide() override;
+  bool visible() const override;
+
+  HWND windowHandle() const { return hwnd(); }
+
+ private:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void paint();
+
+  ToolkitContext& context_;
+  bool placed_ = false;
+  Font titleFont_, loadFont_, plainFont_;
+  Pen framePen_;
+};
+
+}  // namespace sv::win

@@ -1,0 +1,314 @@
+#include "platform/win32/win32_toolkit.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/about_window.h"
+#include "platform/win32/chooser_window.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/overlay_window.h"
+#include "platform/win32/popup_menu.h"
+#include "platform/win32/resources/resource_ids.h"
+#include "platform/win32/splash_window.h"
+#include "platform/win32/window.h"
+
+namespace sv::win {
+
+// --- The owner window ----------------------------------------------------------------------------
+
+// A hidden top-level window: it receives the timers' ticks, owns the popup menu while it is up,
+// and hears the taskbar's broadcast when the shell starts again (broadcasts reach top-level
+// windows only, so no message-only window would do).
+class OwnerWindow final : public Window {
+ public:
+  OwnerWindow(Win32Toolkit& toolkit, HINSTANCE instance) : toolkit_(toolkit) {
+    create({classes::kOwner, L"Sellvantorium", WS_POPUP, WS_EX_TOOLWINDOW, RECT{0, 0, 0, 0},
+            nullptr, instance});
+    // An elevated process would otherwise not hear the broadcast of an ordinary shell.
+    if (alive()) {
+      ChangeWindowMessageFilterEx(hwnd(), toolkit_.taskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+    }
+  }
+  ~OwnerWindow() override { destroy(); }
+  using Window::hwnd;
+
+ private:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER) {
+      Win32Toolkit& toolkit = toolkit_;
+      toolkit.timerFired(wParam);
+      return 0;
+    }
+    if (message != 0 && message == toolkit_.taskbarCreatedMessage()) {
+      Win32Toolkit& toolkit = toolkit_;
+      toolkit.shellRestarted();
+      return 0;
+    }
+    return defaultHandling(message, wParam, lParam);
+  }
+
+  Win32Toolkit& toolkit_;
+};
+
+// --- Timers --------------------------------------------------------------------------------------
+
+struct TimerSlot {
+  UINT intervalMs = 0;
+  bool enabled = false;
+  std::function<void()> onTick;
+};
+
+class Win32Toolkit::Win32Timer final : public Timer {
+ public:
+  Win32Timer(Win32Toolkit& toolkit, UINT_PTR id, std::shared_ptr<TimerSlot> slot)
+      : toolkit_(toolkit), id_(id), slot_(std::move(slot)) {}
+  ~Win32Timer() override {
+    if (slot_->enabled) KillTimer(toolkit_.ownerWindow(), id_);
+    slot_->enabled = false;
+    toolkit_.timers_.erase(id_);
+  }
+
+  void setEnabled(bool enabled) override {
+    if (enabled == slot_->enabled) return;  // an enabled timer keeps its phase
+    slot_->enabled = enabled;
+    if (enabled) {
+      SetTimer(toolkit_.ownerWindow(), id_, slot_->intervalMs, nullptr);
+    } else {
+      KillTimer(toolkit_.ownerWindow(), id_);
+    }
+  }
+  bool enabled() const override { return slot_->enabled; }
+
+ private:
+  Win32Toolkit& toolkit_;
+  UINT_PTR id_;
+  std::shared_ptr<TimerSlot> slot_;
+};
+
+// --- The toolkit ---------------------------------------------------------------------------------
+
+Win32Toolkit::Win32Toolkit(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+
+  context_.instance = instance;
+  context_.display = Display::screen();
+  context_.appIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP_ICON));
+  if (!context_.appIcon) context_.appIcon = LoadIconW(nullptr, IDI_APPLICATION);
+
+  const auto face = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  const HICON icon = context_.appIcon;
+  Window::registerClass(instance, {classes::kOwner});
+  Window::registerClass(instance, {classes::kOverlay, CS_DBLCLKS, face});
+  Window::registerClass(instance, {classes::kPicTime, CS_DBLCLKS});
+  Window::registerClass(
+      instance, {classes::kSplash, 0, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), icon});
+  Window::registerClass(instance, {classes::kChooser, 0, face, icon});
+  Window::registerClass(instance, {classes::kButtonFrame, 0, face});
+  Window::registerClass(instance, {classes::kAbout, 0, face, icon});
+  Window::registerClass(instance, {classes::kPicture});
+
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+  owner_ = std::make_unique<OwnerWindow>(*this, instance);
+}
+
+Win32Toolkit::~Win32Toolkit() {
+  for (const auto& [id, slot] : timers_) {
+    if (slot->enabled) KillTimer(ownerWindow(), id);
+    slot->enabled = false;
+  }
+}
+
+HWND Win32Toolkit::ownerWindow() const {
+  return owner_ ? owner_->hwnd() : nullptr;
+}
+
+std::unique_ptr<OverlayWindow> Win32Toolkit::createOverlayWindow(OverlayEvents& events) {
+  return std::make_unique<Win32Overlay>(context_, events);
+}
+
+std::unique_ptr<SplashWindow> Win32Toolkit::createSplashWindow() {
+  return std::make_unique<Win32Splash>(context_);
+}
+
+std::unique_ptr<ChooserWindow> Win32Toolkit::createChooserWindow(ChooserEvents& events) {
+  return std::make_unique<Win32Chooser>(context_, events);
+}
+
+std::unique_ptr<AboutWindow> Win32Toolkit::createAboutWindow(AboutEvents& events) {
+  return std::make_unique<Win32About>(context_, events);
+}
+
+std::unique_ptr<Timer> Win32Toolkit::createTimer(int intervalMs, bool enabled,
+                                                 std::function<void()> onTick) {
+  auto slot = std::make_shared<TimerSlot>();
+  slot->intervalMs = static_cast<UINT>(intervalMs > 0 ? intervalMs : 1);
+  slot->onTick = std::move(onTick);
+  const UINT_PTR id = nextTimerId_++;
+  timers_.emplace(id, slot);
+  auto timer = std::make_unique<Win32Timer>(*this, id, std::move(slot));
+  timer->setEnabled(enabled);
+  return timer;
+}
+
+void Win32Toolkit::timerFired(UINT_PTR id) {
+  const auto it = timers_.find(id);
+  // A tick may still be queued for a timer that was stopped or dropped since.
+  if (it == timers_.end() || !it->second->enabled) return;
+  // The handler may drop its own timer; the slot, and the function in it, live on until here.
+  const std::shared_ptr<TimerSlot> slot = it->second;
+  slot->onTick();
+}
+
+void Win32Toolkit::setShellRestartHandler(std::function<void()> handler) {
+  shellRestart_ = std::move(handler);
+}
+
+void Win32Toolkit::shellRestarted() {
+  if (!shellRestart_) return;
+  const std::function<void()> handler = shellRestart_;
+  handler();
+}
+
+MessageAnswer Win32Toolkit::showMessage(const MessageSpec& message) {
+  UINT flags = MB_TASKMODAL | MB_SETFOREGROUND;
+  switch (message.icon) {
+    case MessageIcon::Critical:
+      flags |= MB_ICONERROR;
+      break;
+    case MessageIcon::Question:
+      flags |= MB_ICONQUESTION;
+      break;
+    case MessageIcon::Exclamation:
+      flags |= MB_ICONWARNING;
+      break;
+    case MessageIcon::Information:
+      flags |= MB_ICONINFORMATION;
+      break;
+  }
+  flags |= message.buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
+  // Task-modal with no owner: every window of ours waits for the answer, and timers keep
+  // ticking through the box's own message loop.
+  const int answer =
+      MessageBoxW(nullptr, widen(message.text).c_str(), widen(message.title).c_str(), flags);
+  switch (answer) {
+    case IDYES:
+      return MessageAnswer::Yes;
+    case IDNO:
+      return MessageAnswer::No;
+    default:
+      return MessageAnswer::Ok;
+  }
+}
+
+std::optional<MenuChoice> Win32Toolkit::popupMenu(const PopupMenu& menu) {
+  const Menu native = buildPopupMenu(kPopupMenuTemplate, menu);
+  const HWND owner = ownerWindow();
+  if (!native || !owner) return std::nullopt;
+  POINT at{};
+  GetCursorPos(&at);
+  // Without the foreground the menu would not close when the user clicks elsewhere, and the
+  // WM_NULL afterwards makes a second popup work at once.
+  SetForegroundWindow(owner);
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenu(native.get(), TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+  PostMessageW(owner, WM_NULL, 0, 0);
+  return choiceOf(command, menu);
+}
+
+std::wstring commandLineFor(const std::wstring& path, const std::wstring& arguments) {
+  // The program's name is read up to the closing quote, without escapes (a path holds no quote
+  // character); the arguments follow as they are.
+  std::wstring line = L"\"" + path + L"\"";
+  if (!arguments.empty()) line.append(L" ").append(arguments);
+  return line;
+}
+
+void Win32Toolkit::startProgram(const SystemProgram& program) {
+  // The program of the system folder by its full path: the search path (and a planted
+  // rundll32.exe beside us) never decides what runs.
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  const std::wstring path = std::wstring(folder, length) + L"\\" + widen(program.program);
+  std::wstring commandLine = commandLineFor(path, widen(program.arguments));
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &started)) {
+    return;  // nothing happens
+  }
+  const KernelHandle process(started.hProcess);
+  const KernelHandle thread(started.hThread);
+  // The new window is to take the focus, which the system grants only with our leave.
+  AllowSetForegroundWindow(started.dwProcessId);
+}
+
+void Win32Toolkit::endProcess() {
+  ExitProcess(0);
+}
+
+NativeWindow Win32Toolkit::findWindow(std::string_view className) {
+  const std::string name(className);
+  return reinterpret_cast<NativeWindow>(FindWindowA(name.c_str(), nullptr));
+}
+
+NativeWindow Win32Toolkit::findWindowEx(NativeWindow parent, std::string_view className) {
+  const std::string name(className);
+  return reinterpret_cast<NativeWindow>(
+      FindWindowExA(reinterpret_cast<HWND>(parent), nullptr, name.c_str(), nullptr));
+}
+
+std::optional<ScreenRect> Win32Toolkit::windowRect(NativeWindow window) {
+  RECT r{};
+  if (!window || !GetWindowRect(reinterpret_cast<HWND>(window), &r)) return std::nullopt;
+  return ScreenRect{r.left, r.top, r.right, r.bottom};
+}
+
+Pixel Win32Toolkit::buttonFaceColour() const {
+  // COLORREF is 0x00BBGGRR, the order of Pixel.
+  return static_cast<Pixel>(GetSysColor(COLOR_BTNFACE));
+}
+
+bool Win32Toolkit::dispatch(MSG& msg) {
+  if (msg.message == WM_QUIT) return false;
+  // Tab and the arrow keys between the controls of the chooser and the about box.
+  const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (root &&
+      std::find(context_.dialogWindows.begin(), context_.dialogWindows.end(), root) !=
+          context_.dialogWindows.end() &&
+      IsDialogMessageW(root, &msg)) {
+    return true;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+
+int Win32Toolkit::runMessageLoop() {
+  MSG msg{};
+  for (;;) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    dispatch(msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+bool Win32Toolkit::pumpMessages() {
+  MSG msg{};
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!dispatch(msg)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace sv::win

@@ -1,0 +1,304 @@
+// The end-to-end host: a Windows program that makes the stand-in taskbar in its own process and
+// then runs the program's entry function inside it (this Wine draws no child window that belongs
+// to another process). Modes:
+//
+//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE]
+//       the program with DIR as its application folder, inside a stand-in clock of WxH pixels;
+//       with a report file, the windows and menus are written there ten times a second
+//   sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH]
+//       drives N frames and N restarts (some of them shell restarts) with the about box and the
+//       chooser opened and closed on the way, and compares the GDI and USER objects before and
+//       after; exits 1 when a count grew
+//   sv_e2e_host make-skins DIR
+//       writes the fixture skins of the scenarios into DIR
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixture_skins.h"
+#include "gui_counts.h"
+#include "overlay/frm_view.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/popup_menu.h"
+#include "platform/win32/sellvantorium.h"
+#include "platform/win32/toolkit_context.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_toolkit.h"
+#include "shell/application.h"
+#include "shell/frm_main.h"
+#include "stand_in_taskbar.h"
+#include "ui/texts.h"
+#include "window_report.h"
+
+namespace {
+
+using namespace sv;
+
+struct Options {
+  std::wstring mode;
+  std::filesystem::path app;
+  std::filesystem::path report;
+  std::filesystem::path commands;
+  SIZE clock{e2e::kFixtureWidth, e2e::kFixtureHeight};
+  int frames = 10000;
+  int restarts = 50;
+};
+
+std::optional<Options> parse(int argc, wchar_t** argv) {
+  if (argc < 2) return std::nullopt;
+  Options o;
+  o.mode = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::wstring a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == L"--app" && hasValue) {
+      o.app = argv[++i];
+    } else if (a == L"--report" && hasValue) {
+      o.report = argv[++i];
+    } else if (a == L"--commands" && hasValue) {
+      o.commands = argv[++i];
+    } else if (a == L"--clock" && hasValue) {
+      int w = 0, h = 0;
+      if (std::swscanf(argv[++i], L"%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return std::nullopt;
+      o.clock = SIZE{w, h};
+    } else if (a == L"--frames" && hasValue) {
+      o.frames = _wtoi(argv[++i]);
+    } else if (a == L"--restarts" && hasValue) {
+      o.restarts = _wtoi(argv[++i]);
+    } else if (o.mode == L"make-skins" && o.app.empty()) {
+      o.app = a;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+void print(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// --- run -----------------------------------------------------------------------------------------
+
+int run(HINSTANCE instance, const Options& o) {
+  e2e::StandInTaskbar taskbar(instance, o.clock);
+  std::optional<e2e::ReportWriter> report;
+  if (!o.report.empty()) {
+    report.emplace(o.report, o.commands, [&taskbar](const std::string& command) {
+      if (command == "quit") PostQuitMessage(0);
+      if (command == "restart-shell") taskbar.restartShell();
+    });
+  }
+  return win::runSellvantorium(instance, o.app);
+}
+
+// --- leaks ---------------------------------------------------------------------------------------
+
+// Runs the message loop for `ms`, or until `done` holds.
+template <typename Done>
+bool pumpFor(win::Win32Toolkit& toolkit, int ms, Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    toolkit.pumpMessages();
+    if (done()) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  toolkit.pumpMessages();
+  return done();
+}
+
+struct FoundWindow {
+  HWND hwnd = nullptr;
+  const wchar_t* className;
+  const wchar_t* text;
+};
+
+BOOL CALLBACK findChild(HWND h, LPARAM p) {
+  auto* f = reinterpret_cast<FoundWindow*>(p);
+  wchar_t cls[128] = {}, text[128] = {};
+  GetClassNameW(h, cls, 128);
+  GetWindowTextW(h, text, 128);
+  if (_wcsicmp(cls, f->className) == 0 && (!f->text || std::wcscmp(text, f->text) == 0) &&
+      IsWindowVisible(h)) {
+    f->hwnd = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible button of a visible top-level window of the class, by its caption.
+HWND findButton(const wchar_t* windowClass, std::string_view caption) {
+  const HWND top = FindWindowW(windowClass, nullptr);
+  if (!top || !IsWindowVisible(top)) return nullptr;
+  const std::wstring text = win::widen(caption);
+  FoundWindow f{nullptr, L"Button", text.c_str()};
+  EnumChildWindows(top, findChild, reinterpret_cast<LPARAM>(&f));
+  return f.hwnd;
+}
+
+// What a click on a button tells its parent. (BM_CLICK would do the same, but under this Wine
+// each one waits two seconds for the mouse capture to settle.)
+void click(HWND button) {
+  SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+class LeakCheck {
+ public:
+  LeakCheck(HINSTANCE instance, const Options& o)
+      : options_(o),
+        taskbar_(instance, o.clock),
+        toolkit_(instance),
+        app_(AppEnvironment{toolkit_, o.app, clock_, random_}) {}
+
+  int run() {
+    if (!app_.start() || !waitForOverlay()) {
+      print("leak check: the program did not start with a face in the clock");
+      return 1;
+    }
+    // One round of everything first: the system makes some objects once, on first use.
+    if (!round(true) || !frames(200)) return 1;
+    const e2e::GuiCounts before = e2e::countGuiObjects();
+    const auto liveBefore = live();
+
+    const int framesPerRestart = options_.restarts > 0 ? options_.frames / options_.restarts : 0;
+    int framesDone = 0;
+    for (int i = 0; i < options_.restarts; ++i) {
+      // Every tenth restart is the shell's: the clock and the overlay in it go, and the overlay
+      // joins the new clock.
+      if (!round(i % 10 == 9)) return 1;
+      if (!frames(framesPerRestart)) return 1;
+      framesDone += framesPerRestart;
+    }
+    if (!frames(options_.frames - framesDone)) return 1;
+    for (int i = 0; i < 1000; ++i) {
+      const win::Menu menu = win::buildPopupMenu(kPopupMenuTemplate, app_.frmMain()->menu());
+      if (!menu) {
+        fail("a popup menu could not be built");
+        return 1;
+      }
+    }
+    pumpFor(toolkit_, 200, [] { return false; });
+
+    const e2e::GuiCounts after = e2e::countGuiObjects();
+    const auto liveAfter = live();
+    int passed = 0, failed = 0;
+    const auto compare = [&](const std::string& what, long b, long a) {
+      const bool ok = b >= 0 && a == b;
+      print((ok ? "ok     " : "LEAK   ") + what + ": before " + std::to_string(b) + ", after " +
+            std::to_string(a));
+      ++(ok ? passed : failed);
+    };
+    print("after " + std::to_string(options_.frames) + " frames, " +
+          std::to_string(options_.restarts) + " restarts (" +
+          std::to_string(options_.restarts / 10) + " of them shell restarts), " +
+          std::to_string(options_.restarts + 1) + " about boxes, " +
+          std::to_string(options_.restarts + 1) + " chooser dialogs, 1000 popup menus:");
+    compare("GDI objects [" + before.gdiMethod + "]", before.gdiObjects, after.gdiObjects);
+    compare("USER objects [" + before.userMethod + "]", before.userObjects, after.userObjects);
+    const char* kinds[] = {"windows",    "GDI objects", "memory DCs",
+                           "window DCs", "menus",       "kernel handles"};
+    for (int k = 0; k < win::kHandleKindCount; ++k) {
+      compare(std::string("toolkit-owned ") + kinds[k], liveBefore[static_cast<std::size_t>(k)],
+              liveAfter[static_cast<std::size_t>(k)]);
+    }
+    print("leak check: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
+          " failed");
+    return failed == 0 ? 0 : 1;
+  }
+
+ private:
+  std::vector<long> live() const {
+    std::vector<long> v;
+    for (int k = 0; k < win::kHandleKindCount; ++k) {
+      v.push_back(win::liveHandles(static_cast<win::HandleKind>(k)));
+    }
+    return v;
+  }
+
+  static bool fail(const std::string& why) {
+    print("leak check: " + why);
+    return false;
+  }
+
+  bool waitForOverlay() {
+    return pumpFor(toolkit_, 10000, [this] {
+      FrmView* view = app_.frmView();
+      FrmMain* main = app_.frmMain();
+      return view && view->visible() && view->timer1Enabled() && main && !main->timer1Enabled();
+    });
+  }
+
+  // A restart (the program's or the shell's), then the about box and the chooser opened and
+  // closed with their own buttons.
+  bool round(bool shellRestart) {
+    if (shellRestart) {
+      taskbar_.restartShell();
+    } else {
+      app_.restartCycle();
+    }
+    if (!waitForOverlay()) return fail("the overlay did not come back after a restart");
+    app_.showFrmAbout();
+    // Two ticks of its 100 ms animation timer.
+    pumpFor(toolkit_, 250, [] { return false; });
+    const HWND ok = findButton(win::classes::kAbout, texts::kAboutOk);
+    if (!ok) return fail("no Ok button in the about box");
+    click(ok);
+    if (FindWindowW(win::classes::kAbout, nullptr)) return fail("the about box stayed open");
+    app_.showFrmSetup();
+    pumpFor(toolkit_, 30, [] { return false; });
+    const HWND cancel = findButton(win::classes::kChooser, texts::kChooserCancel);
+    if (!cancel) return fail("no Cancel button in the chooser");
+    click(cancel);
+    if (FindWindowW(win::classes::kChooser, nullptr)) return fail("the chooser stayed open");
+    return true;
+  }
+
+  // Frames as the render timer makes them, each presented and painted at once.
+  bool frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      FrmView* view = app_.frmView();
+      if (!view || !view->visible()) return fail("the overlay is gone");
+      view->timer1Timer();
+      if (i % 100 == 99) toolkit_.pumpMessages();
+    }
+    return true;
+  }
+
+  Options options_;
+  e2e::StandInTaskbar taskbar_;
+  win::Win32Toolkit toolkit_;
+  win::SystemClock clock_;
+  SplitMixRandom random_;
+  Application app_;
+};
+
+}  // namespace
+
+// A console program, so that a script sees what it prints and waits for its end.
+int wmain(int argc, wchar_t** argv) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const std::optional<Options> o = parse(argc, argv);
+  if (!o || o->app.empty()) {
+    print(
+        "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE]\n"
+        "       sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH]\n"
+        "       sv_e2e_host make-skins DIR");
+    return 2;
+  }
+  if (o->mode == L"run") return run(instance, *o);
+  if (o->mode == L"leaks") return LeakCheck(instance, *o).run();
+  if (o->mode == L"make-skins") {
+    const std::string error = e2e::writeFixtureSkins(o->app);
+    if (!error.empty()) print("make-skins: " + error);
+    return error.empty() ? 0 : 1;
+  }
+  return 2;
+}

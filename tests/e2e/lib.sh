@@ -1,0 +1,214 @@
+# Helpers of the end-to-end scenarios (sourced by scripts/e2e.sh and scripts/run-windows.sh):
+# the Wine prefix, a virtual display, the host process, its window report, screenshots and
+# pixel counts.
+#
+# Rectangles are "left top right bottom" in screen pixels, as the host's report gives them.
+
+E2E_ROOT="${E2E_ROOT:-$PWD}"
+BUILD_DIR="${BUILD_DIR:-$E2E_ROOT/build/windows}"
+HOST_EXE="$BUILD_DIR/tests/sv_e2e_host.exe"
+
+export WINEPREFIX="$BUILD_DIR/wineprefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer dialogs: nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# --- Wine ---------------------------------------------------------------------------------------
+
+# Creates the prefix once (about 15 s) and sets what the scenarios rely on: Wine draws the windows'
+# frames and captions itself (there is no window manager on the virtual display), which also keeps
+# it from waiting two seconds for a window manager each time a window closes.
+wine_prefix_ready() {
+  mkdir -p "$BUILD_DIR"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== creating the Wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+  if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w || true
+  fi
+}
+
+# A Unix path as this prefix's Z: drive sees it.
+win_path() {
+  local p
+  p="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+  printf 'Z:%s' "${p//\//\\}"
+}
+
+# --- The virtual display --------------------------------------------------------------------------
+
+XVFB_PID=""
+start_display() {
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb did not start on $DISPLAY" >&2
+  return 1
+}
+
+stop_display() {
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+}
+
+# --- The host -------------------------------------------------------------------------------------
+
+HOST_PID=""
+HOST_WORK=""
+# start_host WORKDIR APPDIR [WxH]: the program inside a stand-in clock of WxH pixels, with its
+# window report in WORKDIR/report.txt and its output in WORKDIR/host.log.
+start_host() {
+  HOST_WORK="$1"
+  local app="$2" clock="${3:-72x24}"
+  mkdir -p "$HOST_WORK"
+  rm -f "$HOST_WORK/report.txt" "$HOST_WORK/commands.txt" "$HOST_WORK/exit-code"
+  (
+    wine "$HOST_EXE" run --app "$(win_path "$app")" --clock "$clock" \
+      --report "$(win_path "$HOST_WORK/report.txt")" \
+      --commands "$(win_path "$HOST_WORK/commands.txt")" >"$HOST_WORK/host.log" 2>&1
+    echo $? >"$HOST_WORK/exit-code"
+  ) &
+  HOST_PID=$!
+}
+
+host_running() { [ -n "$HOST_PID" ] && [ ! -f "$HOST_WORK/exit-code" ]; }
+
+# Asks the host to end; ends it by its id when it does not.
+stop_host() {
+  [ -z "$HOST_PID" ] && return 0
+  if host_running; then
+    echo quit >"$HOST_WORK/commands.txt"
+    wait_until 10 '! host_running' || kill "$HOST_PID" 2>/dev/null || true
+  fi
+  wait "$HOST_PID" 2>/dev/null || true
+  HOST_PID=""
+}
+
+host_command() { echo "$1" >>"$HOST_WORK/commands.txt"; }
+
+# --- The report -----------------------------------------------------------------------------------
+
+report() { cat "$HOST_WORK/report.txt" 2>/dev/null; }
+
+# window_rect CLASS [TEXT]: the rectangle of the first visible window of that class (and text).
+window_rect() {
+  report | awk -F'\t' -v c="$1" -v t="${2-}" -v any="${2+x}" \
+    '$1=="window" && $3==c && (any=="" || $4==t) && $9==1 {print $5, $6, $7, $8; exit}'
+}
+
+# window_flag CLASS TEXT visible|enabled: 1 or 0 of the first window of that class and text.
+window_flag() {
+  local col=9
+  [ "$3" = enabled ] && col=10
+  report | awk -F'\t' -v c="$1" -v t="$2" -v k="$col" \
+    '$1=="window" && $3==c && $4==t {print $k; exit}'
+}
+
+# Items of the visible popup menus: "index<TAB>text<TAB>checked", one menu after another.
+menu_items() { report | awk -F'\t' '$1=="menuitem" {print $3 "\t" $4 "\t" $9}'; }
+menu_item_rect() {
+  report | awk -F'\t' -v t="$1" '$1=="menuitem" && $4==t {print $5, $6, $7, $8; exit}'
+}
+list_item_rect() {
+  report | awk -F'\t' -v t="$1" '$1=="listitem" && $4==t {print $5, $6, $7, $8; exit}'
+}
+selected_list_item() { report | awk -F'\t' '$1=="listitem" && $9==1 {print $4; exit}'; }
+
+centre() {
+  local r=($1)
+  [ "${#r[@]}" -eq 4 ] || { echo "0 0"; return; }
+  echo $(((r[0] + r[2]) / 2)) $(((r[1] + r[3]) / 2))
+}
+
+# A real click of the mouse on the centre of a rectangle; nothing when there is none (the checks
+# that follow then tell what was missing).
+click_rect() {
+  local xy
+  if [ -z "$1" ]; then
+    echo "  (nothing to click)"
+    return 0
+  fi
+  xy=$(centre "$1")
+  xdotool mousemove $xy
+  sleep 0.15
+  xdotool click "${2:-1}"
+}
+
+# --- Waiting --------------------------------------------------------------------------------------
+
+# wait_until SECONDS 'COMMAND': true as soon as COMMAND succeeds, false after SECONDS.
+wait_until() {
+  local limit=$(($1 * 10)) i
+  for ((i = 0; i < limit; i++)); do
+    eval "$2" && return 0
+    sleep 0.1
+  done
+  eval "$2"
+}
+
+# --- Screenshots and pixels -----------------------------------------------------------------------
+
+SHOT_DIR="${SHOT_DIR:-$BUILD_DIR/e2e-shots}"
+
+# The whole screen as XWD on standard output. xwd walks the window tree and fails when a window
+# goes away meanwhile (a menu closing, say): then it tries again.
+grab_screen() {
+  local i
+  for i in 1 2 3 4 5; do
+    xwd -root -display "$DISPLAY" -silent 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+shot() {
+  mkdir -p "$SHOT_DIR"
+  grab_screen | convert xwd:- "$SHOT_DIR/$1.png"
+  echo "$SHOT_DIR/$1.png"
+}
+
+crop_geometry() {
+  local r=($1)
+  echo "$((r[2] - r[0]))x$((r[3] - r[1]))+${r[0]}+${r[1]}"
+}
+
+# count_colour IMAGE RECT R,G,B: the pixels of exactly that colour in the rectangle.
+count_colour() {
+  convert "$1" -crop "$(crop_geometry "$2")" +repage -alpha off -depth 8 txt:- |
+    grep -c -F ": ($3)" || true
+}
+
+# count_matching IMAGE RECT FX: the pixels for which the ImageMagick expression holds.
+count_matching() {
+  convert "$1" -crop "$(crop_geometry "$2")" +repage -alpha off -fx "$3" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The number of colours in the rectangle.
+count_colours() {
+  convert "$1" -crop "$(crop_geometry "$2")" +repage -alpha off -format '%k' info:
+}
+
+# The pixels that differ between two images within the rectangle.
+count_differing() {
+  local g
+  g=$(crop_geometry "$3")
+  compare -metric AE "$1[$g]" "$2[$g]" null: 2>&1 | awk '{print int($1)}'
+}
+
+rect_area() {
+  local r=($1)
+  echo $(((r[2] - r[0]) * (r[3] - r[1])))
+}
