@@ -1,6 +1,5 @@
 // Extracting a skin package against copying the same bytes into as many files.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>

@@ -46,9 +46,13 @@ void FrmSetup::close() {
   app_.frmSetupClosed(this);
 }
 
-void FrmSetup::file1Click() { window_->setApplyEnabled(true); }
+void FrmSetup::file1Click() {
+  window_->setApplyEnabled(true);
+}
 
-void FrmSetup::check1Click() { window_->setApplyEnabled(true); }
+void FrmSetup::check1Click() {
+  window_->setApplyEnabled(true);
+}
 
 std::string FrmSetup::selectedName() const {
   const std::optional<int> index = window_->selectedIndex();

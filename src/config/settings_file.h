@@ -18,9 +18,12 @@ struct ProcessSettings {
   bool animationEnabled = false;
 };
 
-inline constexpr std::string_view kSettingsTitleLine = "SELLVANTORIUM FOR WIN9x/ME/NT/XP VERSION 3.x";
-inline constexpr std::string_view kSettingsSeparator = "============================================";
-inline constexpr std::string_view kSettingsNoticeLine = "Skins go into the skins folder beside the program.";
+inline constexpr std::string_view kSettingsTitleLine =
+    "SELLVANTORIUM FOR WIN9x/ME/NT/XP VERSION 3.x";
+inline constexpr std::string_view kSettingsSeparator =
+    "============================================";
+inline constexpr std::string_view kSettingsNoticeLine =
+    "Skins go into the skins folder beside the program.";
 
 // The whole file as written for a skin name (UTF-8) and the animation switch.
 std::string settingsFileText(std::string_view skinName, bool animationOn, const AnsiCodec& codec);

@@ -14,9 +14,15 @@ using Pixel = std::uint32_t;  // 0x00BBGGRR: red in the lowest byte
 constexpr Pixel rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return Pixel{r} | (Pixel{g} << 8) | (Pixel{b} << 16);
 }
-constexpr std::uint8_t redOf(Pixel p) { return static_cast<std::uint8_t>(p); }
-constexpr std::uint8_t greenOf(Pixel p) { return static_cast<std::uint8_t>(p >> 8); }
-constexpr std::uint8_t blueOf(Pixel p) { return static_cast<std::uint8_t>(p >> 16); }
+constexpr std::uint8_t redOf(Pixel p) {
+  return static_cast<std::uint8_t>(p);
+}
+constexpr std::uint8_t greenOf(Pixel p) {
+  return static_cast<std::uint8_t>(p >> 8);
+}
+constexpr std::uint8_t blueOf(Pixel p) {
+  return static_cast<std::uint8_t>(p >> 16);
+}
 
 inline constexpr Pixel kBlack = 0x00000000;
 inline constexpr Pixel kWhite = 0x00FFFFFF;

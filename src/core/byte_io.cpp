@@ -1,7 +1,8 @@
 #include "core/byte_io.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace sv {
 namespace {
@@ -52,7 +53,9 @@ OutputFile OutputFile::create(const std::filesystem::path& path) {
   return OutputFile(openFile(path, true));
 }
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+  close();
+}
 
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
   if (!file_) return false;

@@ -95,8 +95,8 @@ class ByteStream {
     std::uint64_t done = 0;
     while (done < n) {
       if (pos_ == view_.size() && !refill()) break;
-      const std::size_t piece = static_cast<std::size_t>(
-          std::min<std::uint64_t>(n - done, view_.size() - pos_));
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::uint64_t>(n - done, view_.size() - pos_));
       sink(view_.subspan(pos_, piece));
       pos_ += piece;
       done += piece;

@@ -33,8 +33,8 @@ class FixedField {
 
   // True when the field holds spaces over its whole width.
   bool isBlank() const {
-    return filled_ && std::all_of(bytes_.begin(), bytes_.begin() + width_,
-                                  [](char c) { return c == ' '; });
+    return filled_ &&
+           std::all_of(bytes_.begin(), bytes_.begin() + width_, [](char c) { return c == ' '; });
   }
 
   // The field read by the number rule, at the moment of use.

@@ -36,7 +36,8 @@ class BitPacker {
 };
 
 Pixel reduced332(Pixel p) {
-  return rgb(static_cast<std::uint8_t>(redOf(p) & 0xE0), static_cast<std::uint8_t>(greenOf(p) & 0xE0),
+  return rgb(static_cast<std::uint8_t>(redOf(p) & 0xE0),
+             static_cast<std::uint8_t>(greenOf(p) & 0xE0),
              static_cast<std::uint8_t>(blueOf(p) & 0xC0));
 }
 
@@ -95,7 +96,7 @@ GifWriter::GifWriter(int width, int height, bool loop) : width_(width), height_(
   out_.push_back(0);     // pixel aspect ratio: not given
   if (loop) {
     // The application extension that makes viewers repeat the frames forever.
-    const std::uint8_t netscape[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P',
+    const std::uint8_t netscape[] = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
                                      'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
     out_.insert(out_.end(), std::begin(netscape), std::end(netscape));
   }

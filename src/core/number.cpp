@@ -8,7 +8,9 @@
 namespace sv {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The parts of a number as written: sign, integer digits, fraction digits.
 struct NumberText {

@@ -12,16 +12,22 @@ namespace sv {
 // it guards run, as if the condition held.
 enum class Truth : std::uint8_t { False, True, Unknown };
 
-constexpr bool guardRuns(Truth t) { return t != Truth::False; }
+constexpr bool guardRuns(Truth t) {
+  return t != Truth::False;
+}
 
-constexpr Truth truthOf(bool b) { return b ? Truth::True : Truth::False; }
+constexpr Truth truthOf(bool b) {
+  return b ? Truth::True : Truth::False;
+}
 
 using Int16 = std::optional<std::int16_t>;
 
 constexpr Truth greaterThan(Int16 a, Int16 b) {
   return a && b ? truthOf(*a > *b) : Truth::Unknown;
 }
-constexpr Truth lessThan(Int16 a, Int16 b) { return a && b ? truthOf(*a < *b) : Truth::Unknown; }
+constexpr Truth lessThan(Int16 a, Int16 b) {
+  return a && b ? truthOf(*a < *b) : Truth::Unknown;
+}
 constexpr Truth greaterOrEqual(Int16 a, Int16 b) {
   return a && b ? truthOf(*a >= *b) : Truth::Unknown;
 }
@@ -41,7 +47,9 @@ constexpr Int16 sub16(Int16 a, Int16 b) {
 constexpr Int16 mul16(Int16 a, Int16 b) {
   return a && b ? fitInt16(std::int32_t{*a} * std::int32_t{*b}) : std::nullopt;
 }
-constexpr Int16 neg16(Int16 a) { return a ? fitInt16(-std::int32_t{*a}) : std::nullopt; }
+constexpr Int16 neg16(Int16 a) {
+  return a ? fitInt16(-std::int32_t{*a}) : std::nullopt;
+}
 
 // Assigns `value` to `target` when it evaluated; a failed statement leaves the target unchanged.
 constexpr void assignIf(std::int16_t& target, Int16 value) {

@@ -58,8 +58,8 @@ void FrmView::attachToTrayClock() {
   // 7 and 8. Outer size = outer size x clock pixels / inner pixels: the window has no border, so
   // this makes it exactly as many pixels as the clock. A zero inner size skips the step, and so
   // does a difference that does not fit 32 bits.
-  const auto scaled = [](float outerTwips, std::int64_t clockPixels, int innerPixels)
-      -> std::optional<float> {
+  const auto scaled = [](float outerTwips, std::int64_t clockPixels,
+                         int innerPixels) -> std::optional<float> {
     if (innerPixels == 0 || clockPixels < INT32_MIN || clockPixels > INT32_MAX) return std::nullopt;
     return static_cast<float>(static_cast<double>(outerTwips) * static_cast<double>(clockPixels) /
                               static_cast<double>(innerPixels));
@@ -68,8 +68,8 @@ void FrmView::attachToTrayClock() {
                             w.innerHeightPixels())) {
     w.setOuterHeightTwips(*h);
   }
-  if (const auto width = scaled(w.outerWidthTwips(), std::int64_t{rect.right} - rect.left,
-                                w.innerWidthPixels())) {
+  if (const auto width =
+          scaled(w.outerWidthTwips(), std::int64_t{rect.right} - rect.left, w.innerWidthPixels())) {
     w.setOuterWidthTwips(*width);
   }
   // 9. A child of the clock, covering it exactly.
@@ -97,9 +97,8 @@ bool FrmView::readSettingsFile() {
 
   const std::filesystem::path package =
       appPath(app_.appFolder(), std::string(kSkinsPrefix) + read.skinNameOfPass);
-  const LoadOutcome outcome =
-      loadSkin(LoadEnvironment{app_.appFolder(), app_.codec()}, package, app_.skinState, skin_,
-               *this);
+  const LoadOutcome outcome = loadSkin(LoadEnvironment{app_.appFolder(), app_.codec()}, package,
+                                       app_.skinState, skin_, *this);
   return outcome == LoadOutcome::Loaded && !app_.ended();
 }
 
@@ -112,7 +111,9 @@ void FrmView::timer1Timer() {
   updateDateTooltip();
 }
 
-void FrmView::updateDateTooltip() { window_->setTooltip(dateTooltipText(app_.clock().now())); }
+void FrmView::updateDateTooltip() {
+  window_->setTooltip(dateTooltipText(app_.clock().now()));
+}
 
 void FrmView::picTimeMouseDown(MouseButton button, int, int) {
   if (button != MouseButton::Right) return;
@@ -125,9 +126,13 @@ void FrmView::picTimeDoubleClick() {
       {std::string(texts::kControlPanelProgram), std::string(texts::kControlPanelArguments)});
 }
 
-void FrmView::showMessage(const MessageSpec& message) { app_.toolkit().showMessage(message); }
+void FrmView::showMessage(const MessageSpec& message) {
+  app_.toolkit().showMessage(message);
+}
 
-void FrmView::endProcess() { app_.endProcess(); }
+void FrmView::endProcess() {
+  app_.endProcess();
+}
 
 void FrmView::enableRenderTimer() {
   if (timer1_) timer1_->setEnabled(true);

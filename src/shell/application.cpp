@@ -9,7 +9,9 @@ namespace sv {
 
 Application::Application(AppEnvironment env) : env_(std::move(env)) {}
 
-Application::~Application() { env_.toolkit.setShellRestartHandler(nullptr); }
+Application::~Application() {
+  env_.toolkit.setShellRestartHandler(nullptr);
+}
 
 bool Application::start() {
   // A new taskbar has a new clock window: the overlay joins it the way it joins after a change of
@@ -33,7 +35,9 @@ FrmMain* Application::frmMain() {
   return frmMain_.get();
 }
 
-FrmView* Application::frmView() { return frmView_.get(); }
+FrmView* Application::frmView() {
+  return frmView_.get();
+}
 
 bool Application::showFrmView() {
   if (ended_) return false;
@@ -53,7 +57,9 @@ void Application::unloadFrmView() {
   retiredFrmView_ = std::move(frmView_);
 }
 
-FrmSetup* Application::frmSetup() { return frmSetup_.get(); }
+FrmSetup* Application::frmSetup() {
+  return frmSetup_.get();
+}
 
 void Application::showFrmSetup() {
   if (ended_) return;

@@ -34,6 +34,8 @@ void FrmAbout::timer1Timer() {
   window_->showFrame(frame);
 }
 
-void FrmAbout::command1Click() { close(); }
+void FrmAbout::command1Click() {
+  close();
+}
 
 }  // namespace sv

@@ -90,7 +90,9 @@ void FrmMain::mnuSetDateTimeClick() {
       {std::string(texts::kControlPanelProgram), std::string(texts::kControlPanelArguments)});
 }
 
-void FrmMain::mnuSetupClick() { app_.showFrmSetup(); }
+void FrmMain::mnuSetupClick() {
+  app_.showFrmSetup();
+}
 
 void FrmMain::mnuSkinNameClick(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= menu_.skinItems.size()) return;
@@ -100,7 +102,9 @@ void FrmMain::mnuSkinNameClick(int index) {
   app_.restartCycle();
 }
 
-void FrmMain::mnuAboutClick() { app_.showFrmAbout(); }
+void FrmMain::mnuAboutClick() {
+  app_.showFrmAbout();
+}
 
 void FrmMain::mnuExitClick() {
   MessageSpec m;
@@ -111,10 +115,20 @@ void FrmMain::mnuExitClick() {
   if (app_.toolkit().showMessage(m) == MessageAnswer::Yes) app_.endProcess();
 }
 
-void FrmMain::show() { window_->show(); }
-void FrmMain::hide() { window_->hide(); }
-bool FrmMain::visible() const { return window_->visible(); }
-void FrmMain::enableTimer1() { timer1_->setEnabled(true); }
-bool FrmMain::timer1Enabled() const { return timer1_->enabled(); }
+void FrmMain::show() {
+  window_->show();
+}
+void FrmMain::hide() {
+  window_->hide();
+}
+bool FrmMain::visible() const {
+  return window_->visible();
+}
+void FrmMain::enableTimer1() {
+  timer1_->setEnabled(true);
+}
+bool FrmMain::timer1Enabled() const {
+  return timer1_->enabled();
+}
 
 }  // namespace sv

@@ -8,7 +8,9 @@
 namespace sv {
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ bool skinNameLess(std::string_view a, std::string_view b) {
   };
   const auto foldedLess = [&](char x, char y) { return byteLess(lowerAscii(x), lowerAscii(y)); };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), foldedLess)) return true;
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), foldedLess)) return false;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), foldedLess))
+    return false;
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), byteLess);
 }
 

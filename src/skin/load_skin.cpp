@@ -139,21 +139,21 @@ LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& pa
                img.upAniMask);
   }
   if (s.downAniOn.is("1")) {
-    loadFrames(loader, s.downAniLastFrame.number(), modes.downAniMaskMode, "dowani",
-               img.downAniPic, img.downAniMask);
+    loadFrames(loader, s.downAniLastFrame.number(), modes.downAniMaskMode, "dowani", img.downAniPic,
+               img.downAniMask);
   }
 
   // 9 to 11. The time-indexed animations and their spans.
   ViewCounters& c = state.counters;
-  loadTimeAnimation(loader, {s.hourAniOn, s.hourAniScaled, s.hourAniLastFrame,
-                             modes.hourAniMaskMode, "hani", 23, img.hAniPic, img.hAniMask,
-                             c.hourAniSpan});
-  loadTimeAnimation(loader, {s.minuteAniOn, s.minuteAniScaled, s.minuteAniLastFrame,
-                             modes.minuteAniMaskMode, "mani", 59, img.mAniPic, img.mAniMask,
-                             c.minuteAniSpan});
-  loadTimeAnimation(loader, {s.secondAniOn, s.secondAniScaled, s.secondAniLastFrame,
-                             modes.secondAniMaskMode, "sani", 59, img.sAniPic, img.sAniMask,
-                             c.secondAniSpan});
+  loadTimeAnimation(
+      loader, {s.hourAniOn, s.hourAniScaled, s.hourAniLastFrame, modes.hourAniMaskMode, "hani", 23,
+               img.hAniPic, img.hAniMask, c.hourAniSpan});
+  loadTimeAnimation(
+      loader, {s.minuteAniOn, s.minuteAniScaled, s.minuteAniLastFrame, modes.minuteAniMaskMode,
+               "mani", 59, img.mAniPic, img.mAniMask, c.minuteAniSpan});
+  loadTimeAnimation(
+      loader, {s.secondAniOn, s.secondAniScaled, s.secondAniLastFrame, modes.secondAniMaskMode,
+               "sani", 59, img.sAniPic, img.sAniMask, c.secondAniSpan});
 
   // 12. Nothing of the load is open any more: every file was closed where it was read.
   // 13. The temp catalog goes.

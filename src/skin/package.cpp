@@ -69,7 +69,9 @@ void checkSkinVersion(const std::filesystem::path& packagePath, PackageHost& hos
 
 namespace {
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -84,7 +86,7 @@ bool isReservedDeviceName(std::string_view name) {
   // without its trailing blanks, decides.
   std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX",
+  static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN",    "AUX",
                                                                "NUL", "CONIN$", "CONOUT$"};
   for (std::string_view d : kDevices) {
     if (equalsIgnoringCase(base, d)) return true;
@@ -105,7 +107,15 @@ bool isPlainMemberName(std::string_view name) {
     const auto b = static_cast<std::uint8_t>(c);
     if (b < 0x20 || b == 0x7F) return false;
     switch (c) {
-      case '\\': case '/': case ':': case '<': case '>': case '"': case '|': case '?': case '*':
+      case '\\':
+      case '/':
+      case ':':
+      case '<':
+      case '>':
+      case '"':
+      case '|':
+      case '?':
+      case '*':
         return false;
       default:
         break;
@@ -203,9 +213,8 @@ ScanStats scanPackage(ByteStream& in, MemberSink& sink) {
     const bool plain = isPlainMemberName(name);
     if (plain && sink.beginMember(name, size)) {
       ++stats.written;
-      got = in.forward(want, [&](std::span<const std::uint8_t> piece) {
-        sink.appendToMember(piece);
-      });
+      got = in.forward(want,
+                       [&](std::span<const std::uint8_t> piece) { sink.appendToMember(piece); });
       sink.endMember();
     } else {
       if (!plain) sink.droppedMember(name, size);
@@ -220,7 +229,9 @@ ScanStats scanPackage(ByteStream& in, MemberSink& sink) {
 
 // --- Writing members into a folder ---------------------------------------------------------
 
-FolderSink::~FolderSink() { endMember(); }
+FolderSink::~FolderSink() {
+  endMember();
+}
 
 bool FolderSink::beginMember(std::string_view ansiName, std::int32_t /*declaredSize*/) {
   endMember();

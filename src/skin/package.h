@@ -19,7 +19,7 @@ inline constexpr std::string_view kAcceptedStamp = "03000002";
 inline constexpr std::size_t kPackageHeadSize = 36;
 inline constexpr std::string_view kCountTagWord = "total_files=";
 inline constexpr std::string_view kMemberTagWord = "new_file=";
-inline constexpr std::size_t kTagTextLimit = 101;  // bytes of tag text read at most
+inline constexpr std::size_t kTagTextLimit = 101;    // bytes of tag text read at most
 inline constexpr std::size_t kTagValueLimit = 1025;  // bytes of a count, name or size, bar included
 
 // --- Version stamp -------------------------------------------------------------------------
@@ -27,9 +27,9 @@ inline constexpr std::size_t kTagValueLimit = 1025;  // bytes of a count, name o
 enum class VersionWarning { None, EarlierVersion, MoreCapableVersion };
 
 struct VersionCheck {
-  std::string stamp;                  // the stamp characters found (fewer than 8 in a short file)
-  bool matches = false;               // stamp is exactly kAcceptedStamp
-  std::optional<std::uint8_t> flag;   // byte 26, when the file has one
+  std::string stamp;                 // the stamp characters found (fewer than 8 in a short file)
+  bool matches = false;              // stamp is exactly kAcceptedStamp
+  std::optional<std::uint8_t> flag;  // byte 26, when the file has one
   VersionWarning warning = VersionWarning::None;
 };
 
@@ -65,8 +65,8 @@ class MemberSink {
 };
 
 struct ScanStats {
-  int members = 0;   // member tags read
-  int written = 0;   // members handed to the sink and accepted
+  int members = 0;               // member tags read
+  int written = 0;               // members handed to the sink and accepted
   bool endedInsideItem = false;  // the package ended inside a tag, a value or a member
 };
 

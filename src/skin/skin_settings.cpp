@@ -108,13 +108,13 @@ MaskModes readSkinSettingsFrom(std::span<const std::uint8_t> setTxt,
   return modes;
 }
 
-MaskModes readSkinSettings(const std::filesystem::path& setTxtPath,
-                           const FieldPositions& positions, SkinSettings& settings) {
+MaskModes readSkinSettings(const std::filesystem::path& setTxtPath, const FieldPositions& positions,
+                           SkinSettings& settings) {
   // Only the first kSetTxtLength bytes hold fields; the rest of the file is never read.
   const auto bytes = readFilePrefix(setTxtPath, kSetTxtLength);
-  return readSkinSettingsFrom(bytes ? std::span<const std::uint8_t>(*bytes)
-                                    : std::span<const std::uint8_t>(),
-                              positions, settings);
+  return readSkinSettingsFrom(
+      bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>(), positions,
+      settings);
 }
 
 }  // namespace sv

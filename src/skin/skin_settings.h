@@ -81,7 +81,7 @@ MaskModes readSkinSettingsFrom(std::span<const std::uint8_t> setTxt,
                                const FieldPositions& positions, SkinSettings& settings);
 
 // Reads "set.txt" from a file; a file that cannot be opened reaches no field.
-MaskModes readSkinSettings(const std::filesystem::path& setTxtPath,
-                           const FieldPositions& positions, SkinSettings& settings);
+MaskModes readSkinSettings(const std::filesystem::path& setTxtPath, const FieldPositions& positions,
+                           SkinSettings& settings);
 
 }  // namespace sv

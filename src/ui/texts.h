@@ -55,7 +55,8 @@ inline constexpr std::string_view kAboutContact = "Скины: папка skins"
 
 // The date and time control panel.
 inline constexpr std::string_view kControlPanelProgram = "rundll32.exe";
-inline constexpr std::string_view kControlPanelArguments = "shell32.dll,Control_RunDLL Timedate.cpl";
+inline constexpr std::string_view kControlPanelArguments =
+    "shell32.dll,Control_RunDLL Timedate.cpl";
 
 // The date tooltip.
 inline constexpr std::string_view kYearSuffix = " г.";

@@ -16,10 +16,10 @@ const std::string kSep = "============================================";
 TEST(SettingsFile, WritesTheTenLinesWithCrLf) {
   TempDir app;
   ASSERT_TRUE(writeSettingsFile(app.path(), "b.qxs", true, cp1251Codec()));
-  const std::string expected =
-      "SELLVANTORIUM FOR WIN9x/ME/NT/XP VERSION 3.x\r\n" + kSep + "\r\n" + "[skin]\r\n" +
-      "b.qxs\r\n" + "[animation]\r\n" + "true\r\n" + "[end]\r\n" + kSep + "\r\n" +
-      std::string(kSettingsNoticeLine) + "\r\n" + kSep + "\r\n";
+  const std::string expected = "SELLVANTORIUM FOR WIN9x/ME/NT/XP VERSION 3.x\r\n" + kSep + "\r\n" +
+                               "[skin]\r\n" + "b.qxs\r\n" + "[animation]\r\n" + "true\r\n" +
+                               "[end]\r\n" + kSep + "\r\n" + std::string(kSettingsNoticeLine) +
+                               "\r\n" + kSep + "\r\n";
   EXPECT_EQ(readFile(app / "qx.ini"), expected);
   EXPECT_EQ(kSep.size(), 44u);
   EXPECT_EQ(kSettingsTitleLine.size(), 44u);
@@ -51,9 +51,9 @@ TEST(SettingsFile, ReadingRules) {
   struct Case {
     const char* what;
     std::string file;
-    std::string skinOfPass;   // the name met in this pass
-    std::string skinAfter;    // skinFileName afterwards (starts as "prev.qxs")
-    bool animationAfter;      // animationEnabled afterwards (starts false)
+    std::string skinOfPass;  // the name met in this pass
+    std::string skinAfter;   // skinFileName afterwards (starts as "prev.qxs")
+    bool animationAfter;     // animationEnabled afterwards (starts false)
   };
   const std::string tail = kSep + "\r\nnotice\r\n" + kSep + "\r\n";
   const std::string head = "SELLVANTORIUM FOR WIN9x/ME/NT/XP VERSION 3.x\r\n" + kSep + "\r\n";
@@ -66,10 +66,10 @@ TEST(SettingsFile, ReadingRules) {
       {"keys in any order, other lines ignored",
        "junk\r\n[animation]\r\ntrue\r\nmore junk\r\n[skin]\r\nz.qxs\r\n[end]\r\n", "z.qxs", "z.qxs",
        true},
-      {"a second [skin] pair overrides the first", "[skin]\r\na.qxs\r\n[skin]\r\nb.qxs\r\n[end]\r\n",
-       "b.qxs", "b.qxs", false},
-      {"lines after [end] are never read", "[end]\r\n[skin]\r\nc.qxs\r\n[animation]\r\ntrue\r\n", "",
-       "prev.qxs", false},
+      {"a second [skin] pair overrides the first",
+       "[skin]\r\na.qxs\r\n[skin]\r\nb.qxs\r\n[end]\r\n", "b.qxs", "b.qxs", false},
+      {"lines after [end] are never read", "[end]\r\n[skin]\r\nc.qxs\r\n[animation]\r\ntrue\r\n",
+       "", "prev.qxs", false},
       {"keys are compared over the whole line", "[Skin]\r\nd.qxs\r\n [skin]\r\ne.qxs\r\n[end]\r\n",
        "", "prev.qxs", false},
       {"[skin] as the last line without [end]", "x\r\n[skin]", "[skin]", "[skin]", false},

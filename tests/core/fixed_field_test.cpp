@@ -23,7 +23,7 @@ TEST(FixedField, ComparesExactlyOverTheWholeField) {
 
   FixedField pos(2);
   ASSERT_TRUE(pos.assign("7 "));
-  EXPECT_FALSE(pos.is("7"));  // nothing is trimmed
+  EXPECT_FALSE(pos.is("7"));   // nothing is trimmed
   EXPECT_EQ(pos.number(), 7);  // but the number rule allows blanks around
   ASSERT_TRUE(pos.assign(" 7"));
   EXPECT_EQ(pos.number(), 7);

@@ -151,7 +151,8 @@ TEST(Gif, FramesReadBackExactlyWithTheirDelays) {
 TEST(Gif, MoreThan256ColoursAreReducedTo332) {
   Bitmap rich(32, 32);
   for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) rich.set(x, y, rgb(std::uint8_t(x * 8 + 3), std::uint8_t(y * 8 + 5), 77));
+    for (int x = 0; x < 32; ++x)
+      rich.set(x, y, rgb(std::uint8_t(x * 8 + 3), std::uint8_t(y * 8 + 5), 77));
   }
   GifWriter gif(32, 32);
   gif.addFrame(rich, 5);
@@ -162,8 +163,8 @@ TEST(Gif, MoreThan256ColoursAreReducedTo332) {
   ASSERT_TRUE(GifReader(file).read(frames, delays, loops));
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].at(31, 0), rgb(std::uint8_t((31 * 8 + 3) & 0xE0), 5 & 0xE0, 77 & 0xC0));
-  EXPECT_EQ(frames[0].at(5, 17), rgb(std::uint8_t((5 * 8 + 3) & 0xE0),
-                                     std::uint8_t((17 * 8 + 5) & 0xE0), 77 & 0xC0));
+  EXPECT_EQ(frames[0].at(5, 17),
+            rgb(std::uint8_t((5 * 8 + 3) & 0xE0), std::uint8_t((17 * 8 + 5) & 0xE0), 77 & 0xC0));
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ TEST(Cp1251, EveryAssignedByteRoundTrips) {
 
 TEST(Cp1251, RefusesWhatItCannotEncode) {
   const AnsiCodec& codec = cp1251Codec();
-  EXPECT_EQ(codec.fromUtf8("日本"), std::nullopt);     // no such characters in the code page
-  EXPECT_EQ(codec.fromUtf8("\xC3"), std::nullopt);     // truncated sequence
-  EXPECT_EQ(codec.fromUtf8("\xC0\xAF"), std::nullopt); // overlong "/"
+  EXPECT_EQ(codec.fromUtf8("日本"), std::nullopt);          // no such characters in the code page
+  EXPECT_EQ(codec.fromUtf8("\xC3"), std::nullopt);          // truncated sequence
+  EXPECT_EQ(codec.fromUtf8("\xC0\xAF"), std::nullopt);      // overlong "/"
   EXPECT_EQ(codec.fromUtf8("\xED\xA0\x80"), std::nullopt);  // a surrogate
 }
 

@@ -61,8 +61,7 @@ class AppTest : public ::testing::Test {
   std::string settingsFile() { return readFile(app / "qx.ini"); }
 
   bool start() {
-    application = std::make_unique<Application>(
-        AppEnvironment{tk, app.path(), clock, random});
+    application = std::make_unique<Application>(AppEnvironment{tk, app.path(), clock, random});
     return application->start();
   }
 
@@ -188,9 +187,7 @@ TEST_F(AppTest, SwitchingSkinFromTheMenu) {
   tk.advance(100);
   EXPECT_EQ(faceColour(), kRed);
 
-  tk.onPopupMenu = [](const PopupMenu&) {
-    return MenuChoice{MenuItem::SkinName, 2};
-  };
+  tk.onPopupMenu = [](const PopupMenu&) { return MenuChoice{MenuItem::SkinName, 2}; };
   tk.overlay()->rightClick();
   // The overlay is gone, the splash is up, the timer of frmMain runs.
   EXPECT_EQ(tk.overlay(), nullptr);

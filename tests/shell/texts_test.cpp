@@ -1,8 +1,9 @@
 // The words the user reads, letter for letter: a slip of an editor or an encoding shows here.
+#include "ui/texts.h"
+
 #include <gtest/gtest.h>
 
 #include "ui/menu_template.h"
-#include "ui/texts.h"
 
 namespace sv {
 namespace {
@@ -10,9 +11,9 @@ namespace {
 TEST(Texts, ThePopupMenuInOrder) {
   std::vector<std::string_view> captions;
   for (const MenuTemplateEntry& e : kPopupMenuTemplate) captions.push_back(e.caption);
-  EXPECT_EQ(captions, (std::vector<std::string_view>{"Настройка даты/времени", "Настройка оболочки",
-                                                     "-", "Оболочка", "-", "О программе", "-",
-                                                     "Выход"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string_view>{"Настройка даты/времени", "Настройка оболочки", "-",
+                                           "Оболочка", "-", "О программе", "-", "Выход"}));
   EXPECT_EQ(kPopupMenuTemplate[3].kind, MenuEntryKind::SkinSubmenu);
   EXPECT_EQ(kPopupMenuTemplate[0].item, MenuItem::SetDateTime);
   EXPECT_EQ(kPopupMenuTemplate[1].item, MenuItem::Setup);

@@ -92,8 +92,8 @@ TEST_F(LoadSkinTest, BackgroundMaskModes) {
     const char* mode;
     const char* maskFrom;  // null: no mask
   };
-  const Case cases[] = {{"0", "back.bmp"}, {"1", "backm.bmp"}, {"2", nullptr}, {" ", nullptr},
-                        {"3", nullptr}};
+  const Case cases[] = {
+      {"0", "back.bmp"}, {"1", "backm.bmp"}, {"2", nullptr}, {" ", nullptr}, {"3", nullptr}};
   for (const Case& c : cases) {
     TempDir fresh;
     std::filesystem::create_directory(fresh / "skins");
@@ -199,10 +199,19 @@ TEST(SpanRule, WorkedSpans) {
     std::optional<std::int16_t> span;
   };
   const Case cases[] = {
-      {23, "11  ", 2},  {23, "2   ", 12},   {23, "46  ", 0},  {59, "29  ", 2},
-      {59, "2   ", 30}, {59, "9   ", 7},    {59, "59  ", 1},  {23, "-5  ", -5},
-      {23, "2.5 ", 9},  {23, "0   ", std::nullopt}, {23, "    ", std::nullopt},
-      {23, "x   ", std::nullopt}, {59, ".001", std::nullopt},  // 59000 does not fit 16 bits
+      {23, "11  ", 2},
+      {23, "2   ", 12},
+      {23, "46  ", 0},
+      {59, "29  ", 2},
+      {59, "2   ", 30},
+      {59, "9   ", 7},
+      {59, "59  ", 1},
+      {23, "-5  ", -5},
+      {23, "2.5 ", 9},
+      {23, "0   ", std::nullopt},
+      {23, "    ", std::nullopt},
+      {23, "x   ", std::nullopt},
+      {59, ".001", std::nullopt},  // 59000 does not fit 16 bits
   };
   for (const Case& c : cases) {
     FixedField last(4);
@@ -229,8 +238,8 @@ TEST_F(LoadSkinTest, TheLoadEndsWithTheCatalogGoneAndTheWindowSideSteps) {
   picture("back.bmp");
   ASSERT_EQ(load(), LoadOutcome::Loaded);
   EXPECT_FALSE(std::filesystem::exists(app / "skins" / "tempcatal"));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"enableRenderTimer", "settleChooserDialog",
-                                                  "hideSplash"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"enableRenderTimer", "settleChooserDialog", "hideSplash"}));
   EXPECT_EQ(state.counters, ViewCounters{});
 }
 

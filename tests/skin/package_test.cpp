@@ -38,9 +38,7 @@ class RecordingSink : public MemberSink {
     members.back().second.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   void endMember() override {}
-  void droppedMember(std::string_view name, std::int32_t) override {
-    dropped.emplace_back(name);
-  }
+  void droppedMember(std::string_view name, std::int32_t) override { dropped.emplace_back(name); }
 
   std::vector<std::pair<std::string, std::string>> members;
   std::vector<std::int32_t> sizes;
@@ -146,13 +144,13 @@ TEST(Package, VersionWarningsShowOnceThenTheSkinIsExtracted) {
     char flag;
     std::string_view firstLine;
   };
-  const Case cases[] = {{'X', texts::kEarlierVersionLine1},
-                        {'!', texts::kMoreCapableVersionLine1}};
+  const Case cases[] = {{'X', texts::kEarlierVersionLine1}, {'!', texts::kMoreCapableVersionLine1}};
   for (const Case& c : cases) {
     TempDir app;
     std::filesystem::create_directory(app / "skins");
     const auto path = app / "skins" / "old.qxs";
-    writeFile(path, PackageBuilder("03000001", c.flag).count(1).crlf().member("a.bmp", "xyz").bytes());
+    writeFile(path,
+              PackageBuilder("03000001", c.flag).count(1).crlf().member("a.bmp", "xyz").bytes());
     RecordingLoadHost host;
     unpackSkinPackage(app.path(), path, cp1251Codec(), host);
 
@@ -175,29 +173,39 @@ TEST(PackageScan, MembersAndWhatLiesBetweenThem) {
   const std::string head = PackageBuilder().bytes();
   const std::string pad92(92, 'y');
   const Case cases[] = {
-      {"members back to back", head + "<new_file=a|3|>abc<new_file=b|2|>de",
+      {"members back to back",
+       head + "<new_file=a|3|>abc<new_file=b|2|>de",
        {{"a", "abc"}, {"b", "de"}}},
       {"CR LF and other bytes between members are skipped",
-       head + "<new_file=a|1|>1\r\n garbage \r\n<new_file=b|1|>2", {{"a", "1"}, {"b", "2"}}},
-      {"a count tag right before a member tag", head + "<total_files=2|><new_file=a|1|>x",
+       head + "<new_file=a|1|>1\r\n garbage \r\n<new_file=b|1|>2",
+       {{"a", "1"}, {"b", "2"}}},
+      {"a count tag right before a member tag",
+       head + "<total_files=2|><new_file=a|1|>x",
        {{"a", "x"}}},
-      {"bytes between the size's bar and > are passed over", head + "<new_file=a|2| junk>xy",
+      {"bytes between the size's bar and > are passed over",
+       head + "<new_file=a|2| junk>xy",
        {{"a", "xy"}}},
-      {"size 0 gives an empty member", head + "<new_file=empty.txt|0|><new_file=b|1|>q",
+      {"size 0 gives an empty member",
+       head + "<new_file=empty.txt|0|><new_file=b|1|>q",
        {{"empty.txt", ""}, {"b", "q"}}},
-      {"a size larger than the rest keeps what is there", head + "<new_file=a|100|>short",
+      {"a size larger than the rest keeps what is there",
+       head + "<new_file=a|100|>short",
        {{"a", "short"}}},
-      {"content may hold tags of its own", head + "<new_file=a|16|><new_file=z|1|>q",
+      {"content may hold tags of its own",
+       head + "<new_file=a|16|><new_file=z|1|>q",
        {{"a", "<new_file=z|1|>q"}}},
       {"an unknown tag is skipped", head + "<comment=hello|>\r\n<new_file=a|1|>x", {{"a", "x"}}},
       {"tag words are case-sensitive", head + "<NEW_FILE=a|1|>x<new_file=b|1|>y", {{"b", "y"}}},
       {"a \"<\" in the head opens a tag", "<new_file=h|2|>hi", {{"h", "hi"}}},
-      {"non-digits in a size change nothing", head + "<new_file=a|1x2|>abcdefghijklm",
+      {"non-digits in a size change nothing",
+       head + "<new_file=a|1x2|>abcdefghijklm",
        {{"a", "abcdefghijkl"}}},
       {"a member tag whose 101 tag bytes run out starts its content there",
-       head + "<new_file=a|3|" + pad92 + "abc", {{"a", "abc"}}},
+       head + "<new_file=a|3|" + pad92 + "abc",
+       {{"a", "abc"}}},
       {"a later member of the same name comes after the earlier",
-       head + "<new_file=a|2|>11<new_file=a|1|>2", {{"a", "11"}, {"a", "2"}}},
+       head + "<new_file=a|2|>11<new_file=a|1|>2",
+       {{"a", "11"}, {"a", "2"}}},
       {"the package ends inside a tag", head + "<new_file=a|1|>x<new_fi", {{"a", "x"}}},
       {"the package ends inside a name", head + "<new_file=a|1|>x<new_file=bb", {{"a", "x"}}},
       {"the package ends before the >", head + "<new_file=a|1|>x<new_file=b|4|", {{"a", "x"}}},
@@ -216,10 +224,7 @@ TEST(PackageScan, ValueRuleKeepsSizesInRange) {
   };
   const Case cases[] = {
       {"99999999999", 999999999},  // each digit after the ninth would leave the 32-bit range
-      {"2147483647", 2147483647},
-      {"2147483648", 214748364},
-      {"0000012", 12},
-      {"", 0},
+      {"2147483647", 2147483647}, {"2147483648", 214748364}, {"0000012", 12}, {"", 0},
   };
   for (const Case& c : cases) {
     const auto sink = scan(PackageBuilder().bytes() + "<new_file=a|" + c.digits + "|>");
@@ -262,11 +267,19 @@ TEST(PackageScan, ReadingLimits) {
 }
 
 TEST(PackageScan, NamesThatAreNotPlainAreDroppedAndTheScanStaysInStep) {
-  const std::vector<std::string> dropped = {
-      "",     ".",       "..",      "a\\b",    "../x",   "c:x",     "C:",     "CON",
-      "con",  "con.bmp", "NUL.txt", "Aux",     "PRN.a.b", "COM1",   "lpt9.x", "CON .txt",
-      "CONIN$", "a.",    "a ",      "x\x01y",  "x\x7fy", "a?b",     "a*b",    "a<b",
-      "a\"b", std::string("a\0b", 3)};
+  const std::vector<std::string> dropped = {"",        ".",
+                                            "..",      "a\\b",
+                                            "../x",    "c:x",
+                                            "C:",      "CON",
+                                            "con",     "con.bmp",
+                                            "NUL.txt", "Aux",
+                                            "PRN.a.b", "COM1",
+                                            "lpt9.x",  "CON .txt",
+                                            "CONIN$",  "a.",
+                                            "a ",      "x\x01y",
+                                            "x\x7fy",  "a?b",
+                                            "a*b",     "a<b",
+                                            "a\"b",    std::string("a\0b", 3)};
   const std::string head = PackageBuilder().bytes();
   for (const std::string& name : dropped) {
     const auto sink = scan(head + "<new_file=" + name + "|5|>12345<new_file=ok|1|>k");
@@ -274,8 +287,8 @@ TEST(PackageScan, NamesThatAreNotPlainAreDroppedAndTheScanStaysInStep) {
     ASSERT_EQ(sink.dropped.size(), 1u) << "name \"" << name << "\"";
     EXPECT_EQ(sink.dropped[0], name);
   }
-  for (const std::string name : {"CONSOLE.bmp", "COM10", "a..b", " lead", "back.bmp",
-                                 "\xD1\xEA\xE8\xED.bmp"}) {
+  for (const std::string name :
+       {"CONSOLE.bmp", "COM10", "a..b", " lead", "back.bmp", "\xD1\xEA\xE8\xED.bmp"}) {
     EXPECT_TRUE(isPlainMemberName(name)) << name;
   }
 }
@@ -301,8 +314,7 @@ TEST_F(UnpackTest, MissingPackageShowsError53DeletesSettingsAndEnds) {
   ASSERT_EQ(host.messages.size(), 1u);
   const MessageSpec& m = host.messages[0];
   EXPECT_EQ(m.title, "[!]Ошибка#53");
-  EXPECT_EQ(m.text,
-            "Файл \"" + pathToUtf8(path) + "\" не найден.\r\nПриложение будет закрыто.");
+  EXPECT_EQ(m.text, "Файл \"" + pathToUtf8(path) + "\" не найден.\r\nПриложение будет закрыто.");
   EXPECT_EQ(m.icon, MessageIcon::Critical);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"message", "endProcess"}));
   EXPECT_FALSE(std::filesystem::exists(app / "qx.ini"));
@@ -340,7 +352,8 @@ TEST_F(UnpackTest, APackagePathThatIsTheSkinsFolderReadsNothing) {
 
 TEST_F(UnpackTest, ALaterMemberOfTheSameNameReplacesTheEarlier) {
   const auto path = skins() / "dup.qxs";
-  writeFile(path, PackageBuilder().member("set.txt", "longer first").member("set.txt", "2nd").bytes());
+  writeFile(path,
+            PackageBuilder().member("set.txt", "longer first").member("set.txt", "2nd").bytes());
   unpack(path);
   EXPECT_EQ(readFile(tempCatalog() / "set.txt"), "2nd");
 }

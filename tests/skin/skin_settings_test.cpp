@@ -28,9 +28,9 @@ const FixedField& fieldOf(const SkinFieldSpec& f, const SkinSettings& s, const M
 
 TEST(SkinSettings, FieldPositionsAreTheFileLayout) {
   const FieldPositions expected = {
-      473,  487,  503,  524,  540,  556,  579,  597,  615,  631,  635,  647,  651,  662, 666,
-      678,  682,  693,  697,  709,  713,  766,  775,  777,  778,  788,  802,  804,  805, 815,
-      828,  830,  831,  841,  862,  872,  886,  900,  921,  931,  945,  959,  1015, 1025, 1036,
+      473,  487,  503,  524,  540,  556,  579,  597,  615,  631,  635,  647, 651,  662,  666,
+      678,  682,  693,  697,  709,  713,  766,  775,  777,  778,  788,  802, 804,  805,  815,
+      828,  830,  831,  841,  862,  872,  886,  900,  921,  931,  945,  959, 1015, 1025, 1036,
       1047, 1058, 1079, 1089, 1100, 1111, 1122, 1143, 1153, 1164, 1175, 1186};
   EXPECT_EQ(positions(), expected);
   // Fields never overlap, and the last one ends at byte 1189.

@@ -15,7 +15,8 @@ SetTxtBuilder::SetTxtBuilder() : bytes_(kSetTxtLength, '.') {
 SetTxtBuilder& SetTxtBuilder::set(std::string_view fieldName, std::string_view value) {
   for (const SkinFieldSpec& f : kSkinFields) {
     if (f.name != fieldName) continue;
-    if (value.size() != f.width) throw std::invalid_argument("wrong width for " + std::string(fieldName));
+    if (value.size() != f.width)
+      throw std::invalid_argument("wrong width for " + std::string(fieldName));
     bytes_.replace(static_cast<std::size_t>(f.position) - 1, f.width, value);
     return *this;
   }
@@ -30,12 +31,12 @@ SetTxtBuilder& SetTxtBuilder::truncate(std::size_t length) {
 PackageBuilder::PackageBuilder(std::string_view stamp, char flag) {
   if (stamp.size() != 8) throw std::invalid_argument("a stamp has eight characters");
   bytes_ = "test package head text...";  // bytes 1-25
-  bytes_.push_back(flag);                 // 26
-  bytes_.append(stamp.substr(0, 2));      // 27-28
-  bytes_.push_back('.');                  // 29
-  bytes_.append(stamp.substr(2, 4));      // 30-33
-  bytes_.push_back('.');                  // 34
-  bytes_.append(stamp.substr(6, 2));      // 35-36
+  bytes_.push_back(flag);                // 26
+  bytes_.append(stamp.substr(0, 2));     // 27-28
+  bytes_.push_back('.');                 // 29
+  bytes_.append(stamp.substr(2, 4));     // 30-33
+  bytes_.push_back('.');                 // 34
+  bytes_.append(stamp.substr(6, 2));     // 35-36
 }
 
 PackageBuilder& PackageBuilder::raw(std::string_view bytes) {

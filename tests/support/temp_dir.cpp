@@ -1,13 +1,13 @@
 #include "support/temp_dir.h"
 
-#include "core/paths.h"
-
 #include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "core/paths.h"
 
 namespace sv::test {
 

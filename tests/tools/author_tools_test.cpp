@@ -10,29 +10,18 @@
 #include "core/paths.h"
 #include "pack.h"
 #include "qxskin.h"
+#include "run_qxskin.h"
 #include "skin/skin_settings.h"
 #include "support/temp_dir.h"
 
 namespace sv {
 namespace {
 
+using test::qxskin;
 using test::readFile;
+using test::str;
 using test::TempDir;
 using test::writeFile;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome qxskin(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = qxskin::run(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::string str(const std::filesystem::path& p) { return pathToUtf8(p); }
 
 bool mentions(const std::vector<std::string>& lines, std::string_view what) {
   return std::any_of(lines.begin(), lines.end(),
@@ -78,13 +67,13 @@ TEST_F(AuthorToolsTest, NewGivesAWorkingSkinAtOnce) {
   EXPECT_EQ(report.status, qxskin::CheckStatus::Clean)
       << (report.problems.empty() ? "" : report.problems[0]);
 
-  const Outcome rendered =
+  const auto rendered =
       qxskin({"render", str(package()), "--time", "09:05:07", "-o", str(*dir / "face.bmp")});
   ASSERT_EQ(rendered.status, 0) << rendered.err;
   EXPECT_NE(rendered.out.find("48 x 16"), std::string::npos) << rendered.out;
 
   // A folder that is not empty is left alone.
-  const Outcome again = qxskin({"new", str(src())});
+  const auto again = qxskin({"new", str(src())});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("not empty"), std::string::npos);
 }
@@ -140,8 +129,7 @@ TEST_F(AuthorToolsTest, CheckReportsEachKindOfProblem) {
       {"a file that is no picture",
        [](AuthorToolsTest& t) { writeFile(t.src() / "3.bmp", "BM not a picture"); },
        "3.bmp is no picture"},
-      {"a digit outside the surface",
-       [](AuthorToolsTest& t) { t.setField("minutesUnitsX", "44"); },
+      {"a digit outside the surface", [](AuthorToolsTest& t) { t.setField("minutesUnitsX", "44"); },
        "the minutes units digit at (44, 2) reaches outside"},
   };
   for (const Case& c : cases) {
@@ -166,8 +154,8 @@ TEST_F(AuthorToolsTest, CheckReportsALargerImageAndAForeignStamp) {
   // A 60 x 20 picture: the template's face rendered into a clock of that size.
   ASSERT_EQ(qxskin({"new", str(*dir / "other")}).status, 0);
   ASSERT_EQ(qxskin::packFolder(*dir / "other", *dir / "other.qxs", cp1251Codec()), "");
-  ASSERT_EQ(qxskin({"render", str(*dir / "other.qxs"), "--time", "1:2:3", "--clock", "60x20",
-                    "-o", str(src() / "upani0.bmp")})
+  ASSERT_EQ(qxskin({"render", str(*dir / "other.qxs"), "--time", "1:2:3", "--clock", "60x20", "-o",
+                    str(src() / "upani0.bmp")})
                 .status,
             0);
   const auto report = check();
@@ -188,10 +176,10 @@ TEST_F(AuthorToolsTest, CheckExitStatus) {
   EXPECT_EQ(qxskin({"check", str(package())}).status, 0);
   setField("secondsOn", "?");
   ASSERT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
-  const Outcome problems = qxskin({"check", str(package())});
+  const auto problems = qxskin({"check", str(package())});
   EXPECT_EQ(problems.status, 1);
   EXPECT_NE(problems.out.find("secondsOn is \"?\""), std::string::npos) << problems.out;
-  const Outcome unreadable = qxskin({"check", str(*dir / "none.qxs")});
+  const auto unreadable = qxskin({"check", str(*dir / "none.qxs")});
   EXPECT_EQ(unreadable.status, 2);
   EXPECT_NE(unreadable.err.find("none.qxs\": no such file"), std::string::npos);
 }
@@ -199,8 +187,8 @@ TEST_F(AuthorToolsTest, CheckExitStatus) {
 TEST_F(AuthorToolsTest, PreviewWritesTwentyFramesASecond) {
   ASSERT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
   const auto gif = *dir / "run.gif";
-  const Outcome o = qxskin({"preview", str(package()), "--from", "23:59:58", "--seconds", "3",
-                            "-o", str(gif)});
+  const auto o =
+      qxskin({"preview", str(package()), "--from", "23:59:58", "--seconds", "3", "-o", str(gif)});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("60 frames"), std::string::npos) << o.out;
   const std::string bytes = readFile(gif);
@@ -218,8 +206,8 @@ TEST_F(AuthorToolsTest, PreviewWritesTwentyFramesASecond) {
   EXPECT_EQ(frames, 60);
   EXPECT_EQ(bytes.back(), '\x3B');
 
-  const Outcome bad = qxskin({"preview", str(package()), "--from", "25:00:00", "--seconds", "3",
-                              "-o", str(gif)});
+  const auto bad =
+      qxskin({"preview", str(package()), "--from", "25:00:00", "--seconds", "3", "-o", str(gif)});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("--from \"25:00:00\""), std::string::npos) << bad.err;
 }

@@ -13,30 +13,17 @@
 #include "overlay/render_frame.h"
 #include "pack.h"
 #include "qxskin.h"
+#include "run_qxskin.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace sv {
 namespace {
 
+using test::qxskin;
 using test::readFile;
+using test::str;
 using test::TempDir;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome qxskin(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = qxskin::run(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::string str(const std::filesystem::path& p) {
-  return pathToUtf8(p);
-}
 
 std::vector<std::uint8_t> bytes(const std::string& s) {
   return {s.begin(), s.end()};
@@ -133,7 +120,7 @@ TEST_F(RenderCommandTest, WritesTheFaceTheProgramComposes) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"render", str(package()), "-o", str(file("face.bmp"))};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const Outcome o = qxskin(args);
+    const auto o = qxskin(args);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const Bitmap expected = programFace(c.time, c.ticks, c.animation, c.clock, c.buttonFace);
@@ -179,7 +166,7 @@ TEST_F(RenderCommandTest, ErrorsNameTheFileOrTheOptionAndTheReason) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"render"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome o = qxskin(args);
+    const auto o = qxskin(args);
     EXPECT_EQ(o.status, 1) << o.err;
     for (const std::string& s : c.said) {
       EXPECT_NE(o.err.find(s), std::string::npos) << "\"" << s << "\" not in: " << o.err;
@@ -195,18 +182,18 @@ TEST_F(RenderCommandTest, AForeignVersionStampIsReportedInOneLine) {
   content[35] = '1';
   const auto old = file("old.qxs");
   test::writeFile(old, content);
-  const Outcome o = qxskin({"render", str(old), "--time", "1:02:03", "-o", str(file("old.bmp"))});
+  const auto o = qxskin({"render", str(old), "--time", "1:02:03", "-o", str(file("old.bmp"))});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
   EXPECT_NE(o.err.find("earlier version"), std::string::npos) << o.err;
 }
 
 TEST(TooltipCommandTest, PrintsTheTooltipOfADay) {
-  const Outcome o = qxskin({"tooltip", "2003-12-21"});
+  const auto o = qxskin({"tooltip", "2003-12-21"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "Воскресенье, 21 декабря 2003 г.\n");
   for (const char* bad : {"2003-5-31", "2003-13-01", "2100-02-29", "yesterday"}) {
-    const Outcome b = qxskin({"tooltip", bad});
+    const auto b = qxskin({"tooltip", bad});
     EXPECT_EQ(b.status, 1) << bad;
     EXPECT_NE(b.err.find(bad), std::string::npos) << b.err;
   }

@@ -7,30 +7,22 @@
 
 #include "core/paths.h"
 #include "pack.h"
+#include "run_qxskin.h"
 #include "support/temp_dir.h"
 
 namespace sv {
 namespace {
 
 using test::listFolder;
+using test::qxskin;
 using test::readFile;
+using test::str;
 using test::TempDir;
 using test::writeFile;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome qxskin(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = qxskin::run(args, out, err);
-  return {status, out.str(), err.str()};
+std::filesystem::path u8(std::string_view s) {
+  return pathFromUtf8(s);
 }
-
-std::string str(const std::filesystem::path& p) { return pathToUtf8(p); }
-std::filesystem::path u8(std::string_view s) { return pathFromUtf8(s); }
 
 std::string allBytes() {
   std::string s;
@@ -49,11 +41,11 @@ TEST(Qxskin, PackThenUnpackGivesBackTheSameFiles) {
   writeFile(src / "sub" / "left-out.txt", "sub-folders are not packed");
 
   const auto package = dir / "skin.qxs";
-  const Outcome packed = qxskin({"pack", str(src), "-o", str(package)});
+  const auto packed = qxskin({"pack", str(src), "-o", str(package)});
   ASSERT_EQ(packed.status, 0) << packed.err;
 
   const auto dst = dir / "dst";
-  const Outcome unpacked = qxskin({"unpack", str(package), str(dst)});
+  const auto unpacked = qxskin({"unpack", str(package), str(dst)});
   ASSERT_EQ(unpacked.status, 0) << unpacked.err;
   EXPECT_EQ(unpacked.err, "") << "a package of ours has the right stamp";
   EXPECT_EQ(listFolder(dst),
@@ -87,7 +79,7 @@ TEST(Qxskin, PackRefusesNamesTheProgramWouldDrop) {
     const auto src = dir / "src";
     std::filesystem::create_directory(src);
     writeFile(src / name, "x");
-    const Outcome o = qxskin({"pack", str(src), "-o", str(dir / "p.qxs")});
+    const auto o = qxskin({"pack", str(src), "-o", str(dir / "p.qxs")});
     EXPECT_EQ(o.status, 1) << name;
     EXPECT_NE(o.err.find(name), std::string::npos) << "the error names the file: " << o.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "p.qxs")) << name;
@@ -100,7 +92,7 @@ TEST(Qxskin, UnpackReportsAForeignStampInOneLine) {
   TempDir dir;
   const auto package = dir / "old.qxs";
   writeFile(package, std::string(25, 'h') + "X03.0000.01<new_file=a|1|>z");
-  const Outcome o = qxskin({"unpack", str(package), str(dir / "out")});
+  const auto o = qxskin({"unpack", str(package), str(dir / "out")});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
   EXPECT_NE(o.err.find("\"03000001\""), std::string::npos) << o.err;
@@ -113,7 +105,7 @@ TEST(Qxskin, UnpackSkipsNamesThatAreNotPlainAndSaysSo) {
   const auto package = dir / "bad.qxs";
   writeFile(package, std::string(qxskin::kPackageHead) +
                          "<new_file=../escape.txt|3|>abc<new_file=ok.txt|2|>ok");
-  const Outcome o = qxskin({"unpack", str(package), str(dir / "out")});
+  const auto o = qxskin({"unpack", str(package), str(dir / "out")});
   EXPECT_EQ(o.status, 0);
   EXPECT_NE(o.err.find("../escape.txt"), std::string::npos) << o.err;
   EXPECT_EQ(listFolder(dir / "out"), std::vector<std::string>{"ok.txt"});
@@ -138,19 +130,19 @@ TEST(Qxskin, ErrorsNameTheFileAndTheReason) {
       {{"frobnicate"}, "unknown command"},
   };
   for (const Case& c : cases) {
-    const Outcome o = qxskin(c.args);
+    const auto o = qxskin(c.args);
     EXPECT_EQ(o.status, 1) << c.mentions;
     EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
   }
 }
 
 TEST(Qxskin, HelpForTheToolAndEachCommand) {
-  const Outcome top = qxskin({"--help"});
+  const auto top = qxskin({"--help"});
   EXPECT_EQ(top.status, 0);
   EXPECT_NE(top.out.find("unpack"), std::string::npos);
   EXPECT_NE(top.out.find("pack"), std::string::npos);
   for (const char* command : {"unpack", "pack"}) {
-    const Outcome o = qxskin({command, "--help"});
+    const auto o = qxskin({command, "--help"});
     EXPECT_EQ(o.status, 0) << command;
     EXPECT_EQ(o.out.rfind(std::string("Usage: qxskin ") + command, 0), 0u) << o.out;
   }

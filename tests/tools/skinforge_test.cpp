@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "core/bmp.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "forge.h"
 #include "overlay/render_frame.h"
-#include "check.h"
 #include "pack.h"
 #include "skin/load_skin.h"
 #include "skin/skin_settings.h"

@@ -1,14 +1,12 @@
 #include "check.h"
 
-#include <ostream>
-
-#include "commands.h"
-
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 
+#include "commands.h"
 #include "core/bmp.h"
 #include "core/byte_io.h"
 #include "core/paths.h"
@@ -19,7 +17,9 @@
 namespace sv::qxskin {
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string lowered(std::string_view s) {
   std::string out(s);
@@ -40,9 +40,7 @@ class MemorySink final : public MemberSink {
     current_->insert(current_->end(), bytes.begin(), bytes.end());
   }
   void endMember() override { current_ = nullptr; }
-  void droppedMember(std::string_view name, std::int32_t) override {
-    dropped.emplace_back(name);
-  }
+  void droppedMember(std::string_view name, std::int32_t) override { dropped.emplace_back(name); }
 
   const std::vector<std::uint8_t>* find(std::string_view name) const {
     const auto it = files_.find(lowered(name));
@@ -92,7 +90,8 @@ class Checker {
         }
       }
       report("set.txt has " + std::to_string(setTxt->size()) + " bytes, fewer than " +
-             std::to_string(kSetTxtLength) + ": " + first + " and every field after it get nothing");
+             std::to_string(kSetTxtLength) + ": " + first +
+             " and every field after it get nothing");
     }
     FieldPositions positions{};
     initFieldPositions(positions);
@@ -107,8 +106,8 @@ class Checker {
               modes_.upAniMaskMode, "upAniMaskMode", "upani");
     checkLoop("bottom looping animation", s_.downAniOn, s_.downAniDelay, s_.downAniLastFrame,
               modes_.downAniMaskMode, "downAniMaskMode", "dowani");
-    checkTimeAnimation("hour", s_.hourAniOn, s_.hourAniLayer, s_.hourAniScaled,
-                       s_.hourAniLastFrame, modes_.hourAniMaskMode, "hourAni", "hani", 23);
+    checkTimeAnimation("hour", s_.hourAniOn, s_.hourAniLayer, s_.hourAniScaled, s_.hourAniLastFrame,
+                       modes_.hourAniMaskMode, "hourAni", "hani", 23);
     checkTimeAnimation("minute", s_.minuteAniOn, s_.minuteAniLayer, s_.minuteAniScaled,
                        s_.minuteAniLastFrame, modes_.minuteAniMaskMode, "minuteAni", "mani", 59);
     checkTimeAnimation("second", s_.secondAniOn, s_.secondAniLayer, s_.secondAniScaled,
@@ -210,10 +209,12 @@ class Checker {
                      std::string_view which) {
     const auto px = x.number();
     const auto py = y.number();
-    if (!px) report(std::string(xName) + " is " + shown(x) + ", no number: the " +
-                    std::string(u.name) + " " + std::string(which) + " digit is never drawn");
-    if (!py) report(std::string(yName) + " is " + shown(y) + ", no number: the " +
-                    std::string(u.name) + " " + std::string(which) + " digit is never drawn");
+    if (!px)
+      report(std::string(xName) + " is " + shown(x) + ", no number: the " + std::string(u.name) +
+             " " + std::string(which) + " digit is never drawn");
+    if (!py)
+      report(std::string(yName) + " is " + shown(y) + ", no number: the " + std::string(u.name) +
+             " " + std::string(which) + " digit is never drawn");
     if (!px || !py) return;
     for (int d = firstDigit; d <= lastDigit; ++d) {
       const auto& digit = digits_[static_cast<std::size_t>(d)];
@@ -238,8 +239,8 @@ class Checker {
     }
     const Unit units[] = {
         {"hours", s_.hoursOn, s_.hoursZeroMode, s_.hoursTensX, s_.hoursTensY, s_.hoursUnitsX,
-         s_.hoursUnitsY, "hoursTensX", "hoursTensY", "hoursUnitsX", "hoursUnitsY",
-         "hoursZeroMode", 2},
+         s_.hoursUnitsY, "hoursTensX", "hoursTensY", "hoursUnitsX", "hoursUnitsY", "hoursZeroMode",
+         2},
         {"minutes", s_.minutesOn, s_.minutesZeroMode, s_.minutesTensX, s_.minutesTensY,
          s_.minutesUnitsX, s_.minutesUnitsY, "minutesTensX", "minutesTensY", "minutesUnitsX",
          "minutesUnitsY", "minutesZeroMode", 5},

@@ -168,6 +168,33 @@ bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
   return file.close() && written;
 }
 
+bool isFaceOption(std::string_view name) {
+  return name == "--date" || name == "--animation" || name == "--clock" ||
+         name == "--button-face" || name == "-o" || name == "--output";
+}
+
+std::optional<std::string> takeFaceOption(std::string_view name, const std::string& v,
+                                          FaceOptions& o) {
+  if (name == "--date") {
+    const auto date = parseDate(v);
+    if (!date) return "--date \"" + v + "\" is no date YYYY-MM-DD of the calendar";
+    o.date = date;
+  } else if (name == "--animation") {
+    if (v != "on" && v != "off") return std::string("--animation takes \"on\" or \"off\"");
+    o.animation = v == "on";
+  } else if (name == "--clock") {
+    const auto size = parseSize(v);
+    if (!size) return "--clock \"" + v + "\" is no size WxH of 1 to 4096 pixels";
+    o.clock = size;
+  } else if (name == "--button-face") {
+    const auto c = parseColour(v);
+    if (!c || *c > 0x00FFFFFF) return "--button-face \"" + v + "\" is no colour 0xBBGGRR";
+    o.buttonFace = *c;
+  } else {
+    o.output = pathFromUtf8(v);
+  }
+  return std::nullopt;
+}
 
 std::unique_ptr<ToolFace> ToolFace::load(const std::filesystem::path& package,
                                          std::optional<Size> clock, std::string_view command,

@@ -30,6 +30,22 @@ std::optional<Pixel> parseColour(std::string_view text);
 
 bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// The options every command that shows a face takes: --date, --animation, --clock,
+// --button-face and -o/--output.
+struct FaceOptions {
+  std::optional<LocalTime> date;
+  bool animation = true;
+  std::optional<Size> clock;
+  Pixel buttonFace = 0x00F0F0F0;
+  std::filesystem::path output;
+};
+
+// True when `name` is one of those options (each takes a value).
+bool isFaceOption(std::string_view name);
+// Takes the value of such an option; on a bad value gives the reason and changes nothing.
+std::optional<std::string> takeFaceOption(std::string_view name, const std::string& value,
+                                          FaceOptions& options);
+
 // A skin loaded the program's way: the package is copied into the skins folder of a temporary
 // application folder and loaded from there, so the temp catalog comes and goes as it does for
 // the program. The frames are rendered with the program's own renderFrame.

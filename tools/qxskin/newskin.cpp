@@ -18,12 +18,20 @@ namespace {
 
 // Digits of a 3 x 5 font, drawn at twice the size: rows top to bottom, bit 2 the left column.
 constexpr std::array<std::array<std::uint8_t, 5>, 10> kFont = {{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 
 constexpr int kScale = 2;
-constexpr int kDigitWidth = 3 * kScale + 2;   // one pixel of room on each side
+constexpr int kDigitWidth = 3 * kScale + 2;  // one pixel of room on each side
 constexpr int kDigitHeight = 5 * kScale + 2;
 constexpr int kFaceWidth = 48;
 constexpr int kFaceHeight = 16;

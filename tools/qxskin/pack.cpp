@@ -20,7 +20,9 @@ struct Member {
   std::uintmax_t size = 0;
 };
 
-std::string quoted(const std::filesystem::path& p) { return "\"" + pathToUtf8(p) + "\""; }
+std::string quoted(const std::filesystem::path& p) {
+  return "\"" + pathToUtf8(p) + "\"";
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ std::string packFolder(const std::filesystem::path& folder, const std::filesyste
     const auto ansi = codec.fromUtf8(utf8);
     if (!ansi) return quoted(it->path()) + ": the name has characters the ANSI code page lacks";
     if (!isPlainMemberName(*ansi)) {
-      return quoted(it->path()) + ": the name is no plain Windows file name, unpacking would drop it";
+      return quoted(it->path()) +
+             ": the name is no plain Windows file name, unpacking would drop it";
     }
     if (ansi->size() >= kTagValueLimit) {
       return quoted(it->path()) + ": the name is longer than 1024 bytes";
@@ -53,9 +56,11 @@ std::string packFolder(const std::filesystem::path& folder, const std::filesyste
   }
   if (ec) return quoted(folder) + ": " + ec.message();
   std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-    return std::lexicographical_compare(
-        a.ansiName.begin(), a.ansiName.end(), b.ansiName.begin(), b.ansiName.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    return std::lexicographical_compare(a.ansiName.begin(), a.ansiName.end(), b.ansiName.begin(),
+                                        b.ansiName.end(), [](char x, char y) {
+                                          return static_cast<unsigned char>(x) <
+                                                 static_cast<unsigned char>(y);
+                                        });
   });
 
   // Written beside the target and renamed over it, so a failed pack leaves no half package.

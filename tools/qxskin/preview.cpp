@@ -11,25 +11,20 @@
 namespace sv::qxskin {
 namespace {
 
-constexpr int kFrameMs = 50;         // the render timer's period
-constexpr int kMaxSeconds = 600;     // ten minutes make 12,000 frames
+constexpr int kFrameMs = 50;      // the render timer's period
+constexpr int kMaxSeconds = 600;  // ten minutes make 12,000 frames
 constexpr long long kDayMs = 24LL * 3600 * 1000;
 
 struct PreviewOptions {
   std::filesystem::path package;
-  std::filesystem::path output;
   LocalTime from;
   int seconds = 0;
-  bool animation = true;
-  std::optional<Size> clock;
-  Pixel buttonFace = 0x00F0F0F0;
+  FaceOptions face;
 };
 
 std::optional<PreviewOptions> parsePreviewOptions(Args args, std::ostream& err) {
   PreviewOptions o;
-  o.from = *parseDate("2003-01-01");
-  std::optional<LocalTime> date;
-  std::string fromText;
+  std::optional<std::string> fromText;
   std::vector<std::string> positional;
   const auto fail = [&err](const std::string& message) {
     err << "qxskin preview: " << message << " (see qxskin preview --help)\n";
@@ -37,9 +32,7 @@ std::optional<PreviewOptions> parsePreviewOptions(Args args, std::ostream& err) 
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool takesValue = a == "--from" || a == "--seconds" || a == "--date" ||
-                            a == "--animation" || a == "--clock" || a == "--button-face" ||
-                            a == "-o" || a == "--output";
+    const bool takesValue = a == "--from" || a == "--seconds" || isFaceOption(a);
     if (!takesValue) {
       if (a.size() > 1 && a[0] == '-') return fail("unknown option \"" + a + "\"");
       positional.push_back(a);
@@ -52,35 +45,23 @@ std::optional<PreviewOptions> parsePreviewOptions(Args args, std::ostream& err) 
     } else if (a == "--seconds") {
       const auto n = wholeNumber(v, kMaxSeconds);
       if (!n || *n < 1) {
-        return fail("--seconds \"" + v + "\" is no number from 1 to " + std::to_string(kMaxSeconds));
+        return fail("--seconds \"" + v + "\" is no number from 1 to " +
+                    std::to_string(kMaxSeconds));
       }
       o.seconds = *n;
-    } else if (a == "--date") {
-      date = parseDate(v);
-      if (!date) return fail("--date \"" + v + "\" is no date YYYY-MM-DD of the calendar");
-    } else if (a == "--animation") {
-      if (v != "on" && v != "off") return fail("--animation takes \"on\" or \"off\"");
-      o.animation = v == "on";
-    } else if (a == "--clock") {
-      o.clock = parseSize(v);
-      if (!o.clock) return fail("--clock \"" + v + "\" is no size WxH of 1 to 4096 pixels");
-    } else if (a == "--button-face") {
-      const auto c = parseColour(v);
-      if (!c || *c > 0x00FFFFFF) return fail("--button-face \"" + v + "\" is no colour 0xBBGGRR");
-      o.buttonFace = *c;
-    } else {
-      o.output = pathFromUtf8(v);
+    } else if (const auto problem = takeFaceOption(a, v, o.face)) {
+      return fail(*problem);
     }
   }
   if (positional.size() != 1) return fail("expected one PACKAGE");
   o.package = pathFromUtf8(positional[0]);
-  if (fromText.empty()) return fail("--from HH:MM:SS is required");
+  if (!fromText) return fail("--from HH:MM:SS is required");
   if (o.seconds == 0) return fail("--seconds S is required");
-  if (date) o.from = *date;
-  if (!parseTime(fromText, o.from)) {
-    return fail("--from \"" + fromText + "\" is no time of the form HH:MM:SS");
+  o.from = o.face.date.value_or(*parseDate("2003-01-01"));
+  if (!parseTime(*fromText, o.from)) {
+    return fail("--from \"" + *fromText + "\" is no time of the form HH:MM:SS");
   }
-  if (o.output.empty()) return fail("-o OUT.gif is required");
+  if (o.face.output.empty()) return fail("-o OUT.gif is required");
   return o;
 }
 
@@ -104,9 +85,9 @@ int previewCommand(Args args, std::ostream& out, std::ostream& err) {
   const auto parsed = parsePreviewOptions(args, err);
   if (!parsed) return 1;
   const PreviewOptions& o = *parsed;
-  const auto face = ToolFace::load(o.package, o.clock, "qxskin preview", err);
+  const auto face = ToolFace::load(o.package, o.face.clock, "qxskin preview", err);
   if (!face) return 1;
-  const Size size = o.clock.value_or(face->compositionSize());
+  const Size size = o.face.clock.value_or(face->compositionSize());
   if (size.width < 1 || size.height < 1) {
     err << "qxskin preview: " << quoted(o.package) << ": the face has no pixels to show\n";
     return 1;
@@ -115,15 +96,16 @@ int previewCommand(Args args, std::ostream& out, std::ostream& err) {
   const int frames = o.seconds * (1000 / kFrameMs);
   for (int i = 0; i < frames; ++i) {
     // The first tick of the timer comes 50 ms after the load.
-    face->tick(later(o.from, static_cast<long long>(i) * kFrameMs), o.animation, o.buttonFace);
-    gif.addFrame(o.clock ? face->clock() : face->face(), kFrameMs / 10);
+    face->tick(later(o.from, static_cast<long long>(i) * kFrameMs), o.face.animation,
+               o.face.buttonFace);
+    gif.addFrame(o.face.clock ? face->clock() : face->face(), kFrameMs / 10);
   }
-  if (!writeBytes(o.output, gif.finish())) {
-    err << "qxskin preview: " << quoted(o.output) << ": cannot be written\n";
+  if (!writeBytes(o.face.output, gif.finish())) {
+    err << "qxskin preview: " << quoted(o.face.output) << ": cannot be written\n";
     return 1;
   }
   out << "wrote " << frames << " frames (" << o.seconds << " s at 20 frames a second) of "
-      << quoted(o.package) << " into " << quoted(o.output) << "\n";
+      << quoted(o.package) << " into " << quoted(o.face.output) << "\n";
   return 0;
 }
 

@@ -14,7 +14,9 @@
 
 namespace sv::qxskin {
 
-std::string quoted(const std::filesystem::path& p) { return "\"" + pathToUtf8(p) + "\""; }
+std::string quoted(const std::filesystem::path& p) {
+  return "\"" + pathToUtf8(p) + "\"";
+}
 
 void reportVersion(const std::filesystem::path& package, std::ostream& err) {
   const VersionCheck v = readVersionStamp(package);
@@ -190,7 +192,8 @@ const std::vector<Command>& commands() {
        "digits 0 to 9 with their masks. qxskin pack DIR -o NAME.qxs then gives a working skin\n"
        "that shows HH:MM; edit the bitmaps and fields from there.\n",
        newCommand},
-      {"preview", "qxskin preview PACKAGE --from HH:MM:SS --seconds S [--date YYYY-MM-DD]\n"
+      {"preview",
+       "qxskin preview PACKAGE --from HH:MM:SS --seconds S [--date YYYY-MM-DD]\n"
        "       [--animation on|off] [--clock WxH] [--button-face 0xBBGGRR] -o OUT.gif",
        "an animated GIF of the running face",
        "Loads PACKAGE as the program does and writes an animated GIF of the face as it would\n"

@@ -115,7 +115,9 @@ std::optional<ScreenRect> HeadlessToolkit::windowRect(NativeWindow window) {
   return std::nullopt;
 }
 
-const AnsiCodec& HeadlessToolkit::ansiCodec() const { return cp1251Codec(); }
+const AnsiCodec& HeadlessToolkit::ansiCodec() const {
+  return cp1251Codec();
+}
 
 // --- Windows -------------------------------------------------------------------------------------
 
@@ -233,7 +235,9 @@ void HeadlessChooser::close() {
   if (tk_.chooser_ == this) tk_.chooser_ = nullptr;
 }
 
-bool HeadlessChooser::takesClicks() const { return !closed_ && visible_ && enabled_ && !tk_.ended_; }
+bool HeadlessChooser::takesClicks() const {
+  return !closed_ && visible_ && enabled_ && !tk_.ended_;
+}
 
 bool HeadlessChooser::clickItem(int index) {
   if (!takesClicks() || index < 0 || index >= itemCount()) return false;

@@ -111,24 +111,11 @@ void Win32About::showFrame(int index) {
 }
 
 void Win32About::show() {
-  if (!alive()) return;
-  if (!placed_) {
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    const POINT at = centredOnScreen(SIZE{r.right - r.left, r.bottom - r.top});
-    SetWindowPos(hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    placed_ = true;
-    ShowWindow(hwnd(), SW_SHOW);
-    SetFocus(ok_);
-    return;
-  }
-  ShowWindow(hwnd(), SW_SHOW);
-  BringWindowToTop(hwnd());
-  SetForegroundWindow(hwnd());
+  if (alive()) showModeless(hwnd(), placed_, ok_);
 }
 
 bool Win32About::visible() const {
-  return alive() && (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+  return alive() && isShown(hwnd());
 }
 
 void Win32About::close() {

@@ -147,25 +147,11 @@ bool Win32Chooser::enabled() const {
 }
 
 void Win32Chooser::show() {
-  if (!alive()) return;
-  if (!placed_) {
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    const POINT at = centredOnScreen(SIZE{r.right - r.left, r.bottom - r.top});
-    SetWindowPos(hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    placed_ = true;
-    ShowWindow(hwnd(), SW_SHOW);
-    SetFocus(list_);
-    return;
-  }
-  // Shown again while open: to the front.
-  ShowWindow(hwnd(), SW_SHOW);
-  BringWindowToTop(hwnd());
-  SetForegroundWindow(hwnd());
+  if (alive()) showModeless(hwnd(), placed_, list_);
 }
 
 bool Win32Chooser::visible() const {
-  return alive() && (GetWindowLongPtrW(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+  return alive() && isShown(hwnd());
 }
 
 void Win32Chooser::close() {

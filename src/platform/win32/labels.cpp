@@ -22,4 +22,24 @@ POINT centredOnScreen(SIZE size) {
   return POINT{(screenWidth - size.cx) / 2, (screenHeight - size.cy) / 2};
 }
 
+void showModeless(HWND window, bool& placed, HWND focus) {
+  if (!placed) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const POINT at = centredOnScreen(SIZE{r.right - r.left, r.bottom - r.top});
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    placed = true;
+    ShowWindow(window, SW_SHOW);
+    SetFocus(focus);
+    return;
+  }
+  ShowWindow(window, SW_SHOW);
+  BringWindowToTop(window);
+  SetForegroundWindow(window);
+}
+
+bool isShown(HWND window) {
+  return window && (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 }  // namespace sv::win

@@ -23,4 +23,11 @@ void drawLabel(HDC dc, const Display& display, const TwipsRect& layout, std::str
 // Centres a window of `size` pixels on the primary screen.
 POINT centredOnScreen(SIZE size);
 
+// Shows a dialog window without blocking: centred and focused on `focus` the first time
+// (`placed` remembers that), brought to the front when it is shown again while open.
+void showModeless(HWND window, bool& placed, HWND focus);
+
+// True when the window exists and has the visible style.
+bool isShown(HWND window);
+
 }  // namespace sv::win
