@@ -168,6 +168,29 @@ bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
   return file.close() && written;
 }
 
+std::optional<SplitArgs> splitArgs(std::span<const std::string> args,
+                                   bool (*takesValue)(std::string_view), std::string& reason) {
+  SplitArgs split;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!takesValue(a)) {
+      if (a.size() > 1 && a[0] == '-') {
+        reason = "unknown option \"" + a + "\"";
+        return std::nullopt;
+      }
+      split.positional.push_back(a);
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      reason = a + " needs a value";
+      return std::nullopt;
+    }
+    split.options.emplace_back(a, args[i + 1]);
+    ++i;
+  }
+  return split;
+}
+
 bool isFaceOption(std::string_view name) {
   return name == "--date" || name == "--animation" || name == "--clock" ||
          name == "--button-face" || name == "-o" || name == "--output";

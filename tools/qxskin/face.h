@@ -7,7 +7,10 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -39,6 +42,16 @@ struct FaceOptions {
   Pixel buttonFace = 0x00F0F0F0;
   std::filesystem::path output;
 };
+
+// A command line split into its positional arguments and its options with their values.
+struct SplitArgs {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;
+};
+// Every argument that starts with "-" must be an option for which `takesValue` is true, followed
+// by its value; on anything else gives the reason.
+std::optional<SplitArgs> splitArgs(std::span<const std::string> args,
+                                   bool (*takesValue)(std::string_view), std::string& reason);
 
 // True when `name` is one of those options (each takes a value).
 bool isFaceOption(std::string_view name);

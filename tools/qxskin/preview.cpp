@@ -22,24 +22,21 @@ struct PreviewOptions {
   FaceOptions face;
 };
 
+bool previewTakesValue(std::string_view a) {
+  return a == "--from" || a == "--seconds" || isFaceOption(a);
+}
+
 std::optional<PreviewOptions> parsePreviewOptions(Args args, std::ostream& err) {
   PreviewOptions o;
   std::optional<std::string> fromText;
-  std::vector<std::string> positional;
   const auto fail = [&err](const std::string& message) {
     err << "qxskin preview: " << message << " (see qxskin preview --help)\n";
     return std::nullopt;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool takesValue = a == "--from" || a == "--seconds" || isFaceOption(a);
-    if (!takesValue) {
-      if (a.size() > 1 && a[0] == '-') return fail("unknown option \"" + a + "\"");
-      positional.push_back(a);
-      continue;
-    }
-    if (i + 1 == args.size()) return fail(a + " needs a value");
-    const std::string& v = args[++i];
+  std::string reason;
+  const auto split = splitArgs(args, previewTakesValue, reason);
+  if (!split) return fail(reason);
+  for (const auto& [a, v] : split->options) {
     if (a == "--from") {
       fromText = v;
     } else if (a == "--seconds") {
@@ -53,6 +50,7 @@ std::optional<PreviewOptions> parsePreviewOptions(Args args, std::ostream& err) 
       return fail(*problem);
     }
   }
+  const std::vector<std::string>& positional = split->positional;
   if (positional.size() != 1) return fail("expected one PACKAGE");
   o.package = pathFromUtf8(positional[0]);
   if (!fromText) return fail("--from HH:MM:SS is required");

@@ -45,25 +45,22 @@ struct RenderOptions {
   FaceOptions face;
 };
 
+bool renderTakesValue(std::string_view a) {
+  return a == "--time" || a == "--ticks" || isFaceOption(a);
+}
+
 // Parses the command line; on failure writes the reason to `err` and gives no options.
 std::optional<RenderOptions> parseRenderOptions(Args args, std::ostream& err) {
   RenderOptions o;
-  std::vector<std::string> positional;
   std::optional<std::string> timeText;
   const auto fail = [&err](const std::string& message) {
     err << "qxskin render: " << message << " (see qxskin render --help)\n";
     return std::nullopt;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool takesValue = a == "--time" || a == "--ticks" || isFaceOption(a);
-    if (!takesValue) {
-      if (a.size() > 1 && a[0] == '-') return fail("unknown option \"" + a + "\"");
-      positional.push_back(a);
-      continue;
-    }
-    if (i + 1 == args.size()) return fail(a + " needs a value");
-    const std::string& v = args[++i];
+  std::string reason;
+  const auto split = splitArgs(args, renderTakesValue, reason);
+  if (!split) return fail(reason);
+  for (const auto& [a, v] : split->options) {
     if (a == "--time") {
       timeText = v;
     } else if (a == "--ticks") {
@@ -74,6 +71,7 @@ std::optional<RenderOptions> parseRenderOptions(Args args, std::ostream& err) {
       return fail(*problem);
     }
   }
+  const std::vector<std::string>& positional = split->positional;
   if (positional.size() != 1) return fail("expected one PACKAGE");
   o.package = pathFromUtf8(positional[0]);
   if (!timeText) return fail("--time HH:MM:SS is required");
