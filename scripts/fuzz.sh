@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds on a
-# scratch copy of its committed corpus. Any finding fails the run.
+# scratch copy of its committed corpus, and prints how many inputs each ran. Any finding fails
+# the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets=(bmp number package set_txt settings)
+targets=(bmp number package set_txt settings skin)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${SV_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
+
+# The whole-skin target installs each input in a scratch application folder; memory-backed
+# storage keeps those file operations cheap where there is some.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 scratch="build/fuzz/corpus-work"
 for target in "${targets[@]}"; do

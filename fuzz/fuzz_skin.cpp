@@ -1,0 +1,115 @@
+// Fuzzes a whole skin: the input is a package, installed in a scratch application folder and
+// loaded the program's way (unpacking into the temp catalog, set.txt, every picture), then shown
+// for 100 frames of the render timer. Whatever the bytes, the load ends, the temp catalog is gone
+// afterwards, nothing else appears in the application folder, and every frame stays inside its
+// surfaces (the sanitizers check each access).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "core/byte_io.h"
+#include "core/clock.h"
+#include "core/text_codec.h"
+#include "overlay/render_frame.h"
+#include "skin/load_skin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A load host that answers every message and never ends the process: the package always exists.
+class QuietHost final : public sv::SkinLoadHost {
+ public:
+  void showMessage(const sv::MessageSpec&) override {}
+  void endProcess() override { std::abort(); }
+  void enableRenderTimer() override { timerEnabled = true; }
+  void settleChooserDialog() override {}
+  void hideSplash() override {}
+  bool timerEnabled = false;
+};
+
+const fs::path& appFolder() {
+  static const fs::path folder = [] {
+    fs::path p = fs::temp_directory_path() / ("sv-fuzz-skin-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(p, ec);
+    fs::create_directories(p / "skins", ec);
+    // Removed again when the fuzzer exits normally; the copy outlives the static's destructor.
+    static const fs::path* const forCleanup = new fs::path(p);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(*forCleanup, ignored);
+    });
+    return p;
+  }();
+  return folder;
+}
+
+// The application folder holds the skins folder with the package in it, and nothing more.
+void checkOnlyThePackageIsLeft(const fs::path& app) {
+  std::error_code ec;
+  int entries = 0;
+  for (const auto& e : fs::recursive_directory_iterator(app, ec)) {
+    ++entries;
+    const fs::path rel = e.path().lexically_relative(app);
+    check(rel == "skins" || rel == fs::path("skins") / "fuzz.qxs");
+  }
+  check(!ec && entries == 2);
+}
+
+// A smaller image budget than the program's keeps each run fast; the code path is the same.
+constexpr std::size_t kFuzzImageBudget = std::size_t{1} << 20;
+constexpr int kFrames = 100;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path& app = appFolder();
+  const fs::path package = app / "skins" / "fuzz.qxs";
+  {
+    sv::OutputFile out = sv::OutputFile::create(package);
+    check(out.isOpen());
+    check(out.write(std::span<const std::uint8_t>(data, size)));
+    check(out.close());
+  }
+
+  sv::SkinState state;
+  sv::LoadedSkin skin;
+  QuietHost host;
+  const sv::LoadOutcome outcome = sv::loadSkin(
+      sv::LoadEnvironment{app, sv::cp1251Codec(), kFuzzImageBudget}, package, state, skin, host);
+  check(outcome == sv::LoadOutcome::Loaded && host.timerEnabled);
+  checkOnlyThePackageIsLeft(app);
+
+  // The tray clock is a little wider than a usual face, so presentation centres and clips.
+  sv::OverlaySurfaces surfaces;
+  sv::prepareSurfaces(surfaces, skin.compositionSize, sv::Size{60, 20});
+  sv::LocalTime t;
+  t.hour = static_cast<int>(size % 24);
+  t.minute = static_cast<int>(size % 60);
+  t.second = 55;
+  sv::FixedClock clock(t);
+  sv::SplitMixRandom random;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    sv::renderFrame(sv::FrameInputs{state, skin, true, clock, random, 0x00F0F0F0}, surfaces);
+    check(surfaces.picTime.width() == 60 && surfaces.picTime.height() == 20);
+    t.millisecond += 50;
+    if (t.millisecond == 1000) {
+      t.millisecond = 0;
+      if (++t.second == 60) {
+        t.second = 0;
+        t.minute = (t.minute + 1) % 60;
+      }
+    }
+    clock.set(t);
+  }
+  return 0;
+}
