@@ -1,8 +1,7 @@
 #include "config/settings_file.h"
 
-#include <system_error>
-
 #include "core/byte_io.h"
+#include "core/fs_ops.h"
 #include "core/paths.h"
 
 namespace sv {
@@ -72,20 +71,18 @@ bool writeSettingsFile(const std::filesystem::path& appFolder, std::string_view 
   const std::filesystem::path target = appPath(appFolder, kSettingsFile);
   std::filesystem::path temporary = target;
   temporary += ".new";
-  std::error_code ec;
   {
     OutputFile out = OutputFile::create(temporary);
     if (!out.isOpen()) return false;
     const bool written = out.write(settingsFileText(skinName, animationOn, codec));
     if (!out.close() || !written) {
-      std::filesystem::remove(temporary, ec);
+      removeFile(temporary);
       return false;
     }
   }
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+  // The old file is replaced in one step, so a reader finds either file whole.
+  if (!renameFile(temporary, target)) {
+    removeFile(temporary);
     return false;
   }
   return true;

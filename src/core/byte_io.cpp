@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "core/file_faults.h"
+
 namespace sv {
 namespace {
 
@@ -37,7 +39,9 @@ InputFile InputFile::open(const std::filesystem::path& path) {
   }
   // ByteStream does its own buffering.
   std::setvbuf(f, nullptr, _IONBF, 0);
-  return InputFile(f, OpenStatus::Ok);
+  InputFile file(f, OpenStatus::Ok);
+  if (fileFaults()) file.faultPath_ = path;
+  return file;
 }
 
 InputFile::~InputFile() {
@@ -46,11 +50,17 @@ InputFile::~InputFile() {
 
 std::size_t InputFile::read(std::span<std::uint8_t> out) {
   if (!file_ || out.empty()) return 0;
-  return std::fread(out.data(), 1, out.size(), file_);
+  const std::size_t got = std::fread(out.data(), 1, out.size(), file_);
+  if (FileFaults* faults = fileFaults()) faults->afterRead(faultPath_);
+  return got;
 }
 
 OutputFile OutputFile::create(const std::filesystem::path& path) {
-  return OutputFile(openFile(path, true));
+  FileFaults* faults = fileFaults();
+  if (faults && !faults->allow(FileOp::Create, path)) return OutputFile(nullptr);
+  OutputFile file(openFile(path, true));
+  if (faults) file.faultPath_ = path;
+  return file;
 }
 
 OutputFile::~OutputFile() {
@@ -59,6 +69,14 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
   if (!file_) return false;
+  if (FileFaults* faults = fileFaults()) {
+    const std::size_t room = faults->room(faultPath_, bytes.size());
+    if (room < bytes.size()) {
+      // The disk fills up in the middle of the write.
+      bytes = bytes.first(room);
+      failed_ = true;
+    }
+  }
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     failed_ = true;
   }

@@ -22,7 +22,8 @@ class InputFile {
   // Opens an existing regular file for reading. A folder gives Failed.
   static InputFile open(const std::filesystem::path& path);
 
-  InputFile(InputFile&& other) noexcept : file_(other.file_), status_(other.status_) {
+  InputFile(InputFile&& other) noexcept
+      : file_(other.file_), status_(other.status_), faultPath_(std::move(other.faultPath_)) {
     other.file_ = nullptr;
   }
   InputFile& operator=(InputFile&&) = delete;
@@ -39,6 +40,8 @@ class InputFile {
   InputFile(std::FILE* f, OpenStatus s) : file_(f), status_(s) {}
   std::FILE* file_;
   OpenStatus status_;
+  // The path, kept only while file faults are in force (see core/file_faults.h).
+  std::filesystem::path faultPath_;
 };
 
 class OutputFile {
@@ -46,7 +49,8 @@ class OutputFile {
   // Creates the file or replaces its whole content.
   static OutputFile create(const std::filesystem::path& path);
 
-  OutputFile(OutputFile&& other) noexcept : file_(other.file_), failed_(other.failed_) {
+  OutputFile(OutputFile&& other) noexcept
+      : file_(other.file_), failed_(other.failed_), faultPath_(std::move(other.faultPath_)) {
     other.file_ = nullptr;
   }
   OutputFile& operator=(OutputFile&&) = delete;
@@ -65,6 +69,7 @@ class OutputFile {
   explicit OutputFile(std::FILE* f) : file_(f) {}
   std::FILE* file_;
   bool failed_ = false;
+  std::filesystem::path faultPath_;
 };
 
 // Reads at most `limit` bytes from the start of a file; no value when it cannot be opened.

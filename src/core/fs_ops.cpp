@@ -2,7 +2,17 @@
 
 #include <system_error>
 
+#include "core/file_faults.h"
+
 namespace sv {
+namespace {
+
+bool allowed(FileOp op, const std::filesystem::path& path) {
+  FileFaults* faults = fileFaults();
+  return !faults || faults->allow(op, path);
+}
+
+}  // namespace
 
 void deleteFilesIn(const std::filesystem::path& folder) {
   std::error_code ec;
@@ -14,23 +24,40 @@ void deleteFilesIn(const std::filesystem::path& folder) {
     const std::filesystem::path& entry = it->path();
     if (isLinkOrJunction(entry)) {
       // The link itself; never what it points at.
-      std::filesystem::remove(entry, ec);
+      removeFile(entry);
       continue;
     }
     const auto status = std::filesystem::symlink_status(entry, ec);
-    if (!ec && !std::filesystem::is_directory(status)) std::filesystem::remove(entry, ec);
+    if (!ec && !std::filesystem::is_directory(status)) removeFile(entry);
   }
 }
 
 bool removeFolder(const std::filesystem::path& folder) {
+  if (!allowed(FileOp::RemoveFolder, folder)) return false;
   std::error_code ec;
   // remove() takes away a link itself, or a folder only when it is empty; never remove_all.
   return std::filesystem::remove(folder, ec) && !ec;
 }
 
 bool createFolder(const std::filesystem::path& folder) {
+  if (!allowed(FileOp::CreateFolder, folder)) return false;
   std::error_code ec;
   return std::filesystem::create_directory(folder, ec) && !ec;
+}
+
+bool removeFile(const std::filesystem::path& file) {
+  if (!allowed(FileOp::Remove, file)) return false;
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (ec || std::filesystem::is_directory(status)) return false;
+  return std::filesystem::remove(file, ec) && !ec;
+}
+
+bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (!allowed(FileOp::Rename, to)) return false;
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  return !ec;
 }
 
 }  // namespace sv

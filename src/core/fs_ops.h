@@ -1,4 +1,5 @@
-// File-system steps of the skin load that must never reach through a link.
+// The file-system steps that change folders: the skin load's, which must never reach through a
+// link, and the settings file's.
 #pragma once
 
 #include <filesystem>
@@ -20,5 +21,11 @@ bool removeFolder(const std::filesystem::path& folder);
 
 // Creates the folder; false when it could not be created (it may already exist).
 bool createFolder(const std::filesystem::path& folder);
+
+// Deletes a file (a link as a link, never a folder); false when nothing was deleted.
+bool removeFile(const std::filesystem::path& file);
+
+// Renames a file, replacing the target when it exists; false when it failed.
+bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace sv

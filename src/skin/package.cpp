@@ -273,8 +273,7 @@ UnpackOutcome unpackSkinPackage(const std::filesystem::path& appFolder,
   // 1. Existence test, on a handle of its own.
   if (InputFile::open(packagePath).status() == OpenStatus::NotFound) {
     host.showMessage(missingPackageMessage(packagePath));
-    std::error_code ec;
-    std::filesystem::remove(appPath(appFolder, kSettingsFile), ec);
+    removeFile(appPath(appFolder, kSettingsFile));
     host.endProcess();
     return UnpackOutcome::ProcessEnded;
   }
