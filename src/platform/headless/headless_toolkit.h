@@ -217,6 +217,14 @@ class HeadlessToolkit final : public Toolkit {
   // "splash shown", "splash hidden", "chooser shown", ...
   const std::vector<std::string>& log() const { return log_; }
   void note(std::string event) { log_.push_back(std::move(event)); }
+  // Forgets the message boxes, menus, program starts and log entries recorded so far, so that a
+  // run of many simulated hours can keep its memory flat; windows and timers are not touched.
+  void forgetRecords() {
+    messages_.clear();
+    menus_.clear();
+    programs_.clear();
+    log_.clear();
+  }
 
   // The window of each kind that is open now (not closed), or null.
   HeadlessOverlay* overlay() const { return overlay_; }
