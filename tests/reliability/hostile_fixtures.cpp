@@ -1,0 +1,127 @@
+#include "hostile_fixtures.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "core/paths.h"
+
+namespace sv::test {
+namespace {
+
+void putLe(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// Files up to this size are kept whole in a snapshot; larger ones by size and digest.
+constexpr std::uintmax_t kKeptWhole = 64 * 1024;
+
+std::string fileDescription(const std::filesystem::path& path, std::uintmax_t size) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "unreadable file";
+  std::string text = "file " + std::to_string(size) + " ";
+  if (size <= kKeptWhole) {
+    std::ostringstream s;
+    s << in.rdbuf();
+    return text + "[" + s.str() + "]";
+  }
+  // FNV-1a over the whole content.
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  char buffer[64 * 1024];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      hash = (hash ^ static_cast<std::uint8_t>(buffer[i])) * 0x100000001B3ull;
+    }
+  }
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+  return text + "fnv1a " + digest;
+}
+
+}  // namespace
+
+std::string bmpFile(const BmpFields& f) {
+  constexpr std::uint32_t kHeadersSize = 14 + 40;
+  const auto paletteBytes = static_cast<std::uint32_t>(4 * f.palette.size());
+  const std::uint32_t offBits = f.offBits.value_or(kHeadersSize + paletteBytes);
+  const std::uint64_t fileSize = std::uint64_t{kHeadersSize} + paletteBytes + f.pixels.size();
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(fileSize));
+  out += "BM";                  // bfType
+  putLe(out, fileSize, 4);      // bfSize
+  putLe(out, 0, 4);             // bfReserved1, bfReserved2
+  putLe(out, offBits, 4);       // bfOffBits
+  putLe(out, f.headerSize, 4);  // biSize
+  putLe(out, static_cast<std::uint32_t>(f.width), 4);
+  putLe(out, static_cast<std::uint32_t>(f.height), 4);
+  putLe(out, f.planes, 2);
+  putLe(out, f.bitCount, 2);
+  putLe(out, f.compression, 4);
+  putLe(out, f.pixels.size(), 4);  // biSizeImage
+  putLe(out, 2835, 4);             // biXPelsPerMeter
+  putLe(out, 2835, 4);             // biYPelsPerMeter
+  putLe(out, f.clrUsed, 4);
+  putLe(out, 0, 4);  // biClrImportant
+  for (const Pixel p : f.palette) {
+    out.push_back(static_cast<char>(blueOf(p)));
+    out.push_back(static_cast<char>(greenOf(p)));
+    out.push_back(static_cast<char>(redOf(p)));
+    out.push_back(0);
+  }
+  out += f.pixels;
+  return out;
+}
+
+std::string describeEntry(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return "absent";
+  if (std::filesystem::is_symlink(status)) {
+    return "link -> " + pathToUtf8(std::filesystem::read_symlink(path, ec));
+  }
+  if (std::filesystem::is_directory(status)) return "folder";
+  if (std::filesystem::is_regular_file(status)) {
+    return fileDescription(path, std::filesystem::file_size(path, ec));
+  }
+  return "other";
+}
+
+TreeSnapshot snapshotTree(const std::filesystem::path& root,
+                          const std::filesystem::path& excluded) {
+  TreeSnapshot snapshot;
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(root, ec);
+  for (const std::filesystem::recursive_directory_iterator end; !ec && it != end;
+       it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (path == excluded) {
+      // A folder is not entered; a link is never followed anyway.
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::u8string relative = path.lexically_relative(root).generic_u8string();
+    snapshot[std::string(relative.begin(), relative.end())] = describeEntry(path);
+  }
+  return snapshot;
+}
+
+std::string treeDifferences(const TreeSnapshot& before, const TreeSnapshot& after) {
+  std::string out;
+  for (const auto& [path, entry] : before) {
+    const auto found = after.find(path);
+    if (found == after.end()) {
+      out += "gone: " + path + "\n";
+    } else if (found->second != entry) {
+      out += "changed: " + path + " (" + entry.substr(0, 80) + " -> " +
+             found->second.substr(0, 80) + ")\n";
+    }
+  }
+  for (const auto& [path, entry] : after) {
+    if (!before.count(path)) out += "new: " + path + " (" + entry.substr(0, 80) + ")\n";
+  }
+  return out;
+}
+
+}  // namespace sv::test
