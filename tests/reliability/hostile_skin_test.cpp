@@ -279,10 +279,10 @@ std::vector<HostileName> hostileNames() {
   };
 }
 
-// Each name on a member after the plain skin, whose content would replace its background. On a
-// POSIX file system only the names with "/" and the absolute ones could leave the temp catalog;
-// the others (backslashes, drives, a dot or blank at the end, device names) would on Windows,
-// where the same cases run too.
+// Each name on a member after the plain skin, whose content would replace its background. On the
+// POSIX file systems this suite runs on, only the names with "/" and the absolute ones could leave
+// the temp catalog; the others (backslashes, drives, a dot or blank at the end, device names)
+// could on Windows, and the name rule's own tests (tests/skin/package_test.cpp) hold them there.
 std::vector<HostileCase> nameCases() {
   std::vector<HostileCase> cases;
   for (const HostileName& n : hostileNames()) {
