@@ -17,29 +17,51 @@ std::FILE* openFile(const std::filesystem::path& path, bool forWriting) {
 #endif
 }
 
-bool isFolder(std::FILE* f) {
+// What the path names before it is opened: opening a pipe could block, and a device (a link to
+// /dev/zero, a name like CON) never ends, so only regular files are opened. When the look fails,
+// the open itself tells what is wrong (not found, or another failure).
+enum class PathKind { RegularFile, Other, Unknown };
+
+PathKind kindOf(const std::filesystem::path& path) {
 #ifdef _WIN32
   struct _stat64 st;
-  return _fstat64(_fileno(f), &st) == 0 && (st.st_mode & _S_IFDIR) != 0;
+  if (_wstat64(path.c_str(), &st) != 0) return PathKind::Unknown;
+  return (st.st_mode & _S_IFMT) == _S_IFREG ? PathKind::RegularFile : PathKind::Other;
 #else
   struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) return PathKind::Unknown;
+  return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
 #endif
+}
+
+// The size of an open file, or none when it is no regular file (it changed since the look above).
+std::optional<std::uint64_t> regularFileSize(std::FILE* f) {
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+#else
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+#endif
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace
 
 InputFile InputFile::open(const std::filesystem::path& path) {
+  if (kindOf(path) == PathKind::Other) return InputFile(nullptr, OpenStatus::Failed);
   errno = 0;
   std::FILE* f = openFile(path, false);
   if (!f) return InputFile(nullptr, errno == ENOENT ? OpenStatus::NotFound : OpenStatus::Failed);
-  if (isFolder(f)) {
+  const std::optional<std::uint64_t> size = regularFileSize(f);
+  if (!size) {
     std::fclose(f);
     return InputFile(nullptr, OpenStatus::Failed);
   }
   // ByteStream does its own buffering.
   std::setvbuf(f, nullptr, _IONBF, 0);
   InputFile file(f, OpenStatus::Ok);
+  file.sizeAtOpen_ = *size;
   if (fileFaults()) file.faultPath_ = path;
   return file;
 }
@@ -94,14 +116,19 @@ std::optional<std::vector<std::uint8_t>> readFilePrefix(const std::filesystem::p
                                                         std::size_t limit) {
   InputFile file = InputFile::open(path);
   if (!file.isOpen()) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  std::array<std::uint8_t, 16 * 1024> chunk;
-  while (bytes.size() < limit) {
-    const std::size_t want = std::min(chunk.size(), limit - bytes.size());
-    const std::size_t got = file.read(std::span(chunk.data(), want));
+  // Room for the whole file at once: growing by pieces would hold up to three times its size
+  // while the vector moves. A file that grows while it is read still gets read to the limit.
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::min<std::uint64_t>(limit, file.sizeAtOpen())));
+  std::size_t filled = 0;
+  constexpr std::size_t kPiece = 16 * 1024;
+  while (filled < limit) {
+    if (filled == bytes.size()) bytes.resize(filled + std::min(kPiece, limit - filled));
+    const std::size_t got = file.read(std::span(bytes).subspan(filled));
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    filled += got;
   }
+  bytes.resize(filled);
   return bytes;
 }
 

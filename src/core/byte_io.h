@@ -19,11 +19,14 @@ enum class OpenStatus { Ok, NotFound, Failed };
 
 class InputFile {
  public:
-  // Opens an existing regular file for reading. A folder gives Failed.
+  // Opens an existing regular file for reading. A folder, a pipe or a device gives Failed.
   static InputFile open(const std::filesystem::path& path);
 
   InputFile(InputFile&& other) noexcept
-      : file_(other.file_), status_(other.status_), faultPath_(std::move(other.faultPath_)) {
+      : file_(other.file_),
+        status_(other.status_),
+        sizeAtOpen_(other.sizeAtOpen_),
+        faultPath_(std::move(other.faultPath_)) {
     other.file_ = nullptr;
   }
   InputFile& operator=(InputFile&&) = delete;
@@ -35,11 +38,14 @@ class InputFile {
 
   // Reads up to out.size() bytes; returns how many were read (0 at the end or on an error).
   std::size_t read(std::span<std::uint8_t> out);
+  // The size the file had when it was opened.
+  std::uint64_t sizeAtOpen() const { return sizeAtOpen_; }
 
  private:
   InputFile(std::FILE* f, OpenStatus s) : file_(f), status_(s) {}
   std::FILE* file_;
   OpenStatus status_;
+  std::uint64_t sizeAtOpen_ = 0;
   // The path, kept only while file faults are in force (see core/file_faults.h).
   std::filesystem::path faultPath_;
 };

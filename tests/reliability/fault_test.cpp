@@ -4,6 +4,7 @@
 // seam (core/file_faults.h) or, where the system can do it for real, from the system itself.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -374,6 +375,58 @@ TEST_F(FaultTest, ChoosingASkinAfterTheFolderVanishedEndsWithTheMissingPackageMe
   // qx.ini goes, so the next start writes the default again; nothing else is touched.
   EXPECT_FALSE(fs::exists(app / "qx.ini"));
   EXPECT_TRUE(test::listFolder(app.path()).empty());
+}
+
+// --- Files that are no files -----------------------------------------------------------------
+
+// A pipe blocks whoever opens it, and a device gives bytes without end; neither is ever opened.
+// A regression would hang, so an alarm ends the test instead.
+TEST_F(FaultTest, APackageOrSettingsFileThatIsNoRegularFileIsNeverRead) {
+  struct Case {
+    const char* name;
+    const char* settingsFile;  // the path qx.ini becomes, or null for a plain qx.ini
+    const char* package;       // what skins/odd.qxs is
+  };
+  const Case cases[] = {
+      {"a package linked to /dev/zero", nullptr, "/dev/zero"},
+      {"a package linked to /dev/urandom", nullptr, "/dev/urandom"},
+      {"a package that is a pipe", nullptr, "fifo"},
+      {"qx.ini that is a pipe", "fifo", nullptr},
+      {"qx.ini linked to /dev/zero", "/dev/zero", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path package = app / "skins" / "odd.qxs";
+    const fs::path settings = app / "qx.ini";
+    fs::remove(package);
+    fs::remove(settings);
+    auto make = [](const fs::path& path, const char* what) {
+      if (std::string_view(what) == "fifo") {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      } else {
+        fs::create_symlink(what, path);
+      }
+    };
+    if (c.package) {
+      make(package, c.package);
+      writeFile(settings, settingsText("odd.qxs", true));
+    } else {
+      make(settings, c.settingsFile);
+    }
+    ::alarm(60);
+    ASSERT_TRUE(start());
+    tk.advance(100);
+    ::alarm(0);
+    // Not readable, so nothing is loaded: the empty face, no message, and the program runs.
+    EXPECT_EQ(faceColour(), kButtonFace);
+    EXPECT_TRUE(tk.messages().empty());
+    EXPECT_FALSE(fs::exists(app / "skins" / "tempcatal"));
+    expectRunning();
+    EXPECT_TRUE(fs::is_symlink(c.package ? package : settings) ||
+                fs::is_fifo(c.package ? package : settings))
+        << "left as it was";
+    application.reset();
+  }
 }
 
 // --- A package replaced while it is read -----------------------------------------------------

@@ -53,12 +53,10 @@ using test::writeFile;
 // A picture file is read whole, up to the loader's limit: the largest picture the decoder takes,
 // with 64 KiB for headers and palette (load_skin.cpp).
 constexpr std::size_t kPictureFileLimit = kMaxBmpPixelBytes + (std::size_t{1} << 16);
-// The read asks for one byte more than the limit, to tell a file that is too large. The vector it
-// reads into doubles its capacity as it grows, so it can hold twice that; while it moves into its
-// last block, the block before is live as well: three times the bytes read in all.
-constexpr std::size_t kPictureReadBytes = 3 * (kPictureFileLimit + 1);
-// Once read, the file's block stays while the decoder allocates the picture; that is less.
-static_assert(2 * (kPictureFileLimit + 1) + kMaxBmpPixelBytes <= kPictureReadBytes);
+// The read asks for one byte more than the limit, to tell a file that is too large, into one block
+// of the file's size (or the limit): a file that does not change while it is read never makes it
+// grow. Once read, the block stays while the decoder allocates the picture.
+constexpr std::size_t kPictureReadBytes = kPictureFileLimit + 1 + kMaxBmpPixelBytes;
 // The animation holder arrays: five of pictures and five of masks, each at most 32768 elements
 // (frames 0 to the largest 16-bit last frame). Each grows one element at a time, so its capacity
 // may reach twice its length, and the one that is growing has its old block live too.
