@@ -22,6 +22,7 @@
 #include "platform/headless/headless_toolkit.h"
 #include "shell/application.h"
 #include "shell/frm_main.h"
+#include "support/app_scene.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
 
@@ -74,25 +75,13 @@ bool isInside(const fs::path& path, const fs::path& folder) {
   return !rel.empty() && *rel.begin() != "..";
 }
 
-class FaultTest : public ::testing::Test {
+class FaultTest : public ::testing::Test, public test::AppScene {
  protected:
   void SetUp() override {
     fs::create_directory(app / "skins");
     writeFile(app / "skins" / "a.qxs", plainSkin(kRed));
     writeFile(app / "skins" / "b.qxs", plainSkin(kGreen));
     writeFile(app / "skins" / "c.qxs", plainSkin(kBlue));
-  }
-
-  bool start() {
-    application = std::make_unique<Application>(AppEnvironment{tk, app.path(), clock, random});
-    return application->start();
-  }
-
-  // The colour in the middle of the face shown now.
-  Pixel faceColour() {
-    const HeadlessOverlay* o = tk.overlay();
-    if (!o || o->lastFrame().empty()) return 0xFFFFFFFF;
-    return o->lastFrame().at(o->lastFrame().width() / 2, o->lastFrame().height() / 2);
   }
 
   // Right click, then the skin item `index`; the restart shows the overlay again 50 ms later.
@@ -112,12 +101,6 @@ class FaultTest : public ::testing::Test {
     tk.advance(500);
     EXPECT_EQ(tk.overlay()->framesPresented(), before + 10);
   }
-
-  TempDir app;
-  HeadlessToolkit tk;
-  FixedClock clock{LocalTime{2003, 1, 1, 4, 9, 5, 7, 0}};
-  SplitMixRandom random;
-  std::unique_ptr<Application> application;
 };
 
 // --- A read-only application folder --------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_toolkit.h"
 #include "shell/application.h"
 #include "shell/frm_main.h"
+#include "support/app_scene.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
 
@@ -42,7 +43,7 @@ std::string plainSkin(Pixel colour, std::string_view stamp = "03000002", char fl
 
 constexpr Pixel kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000;
 
-class AppTest : public ::testing::Test {
+class AppTest : public ::testing::Test, public test::AppScene {
  protected:
   void SetUp() override { std::filesystem::create_directory(app / "skins"); }
 
@@ -60,30 +61,12 @@ class AppTest : public ::testing::Test {
   }
   std::string settingsFile() { return readFile(app / "qx.ini"); }
 
-  bool start() {
-    application = std::make_unique<Application>(AppEnvironment{tk, app.path(), clock, random});
-    return application->start();
-  }
-
-  // The colour in the middle of the face the overlay shows now.
-  Pixel faceColour() {
-    const HeadlessOverlay* o = tk.overlay();
-    if (!o || o->lastFrame().empty()) return 0xFFFFFFFF;
-    return o->lastFrame().at(o->lastFrame().width() / 2, o->lastFrame().height() / 2);
-  }
-
   const SkinMenuItem* checkedItem() {
     for (const auto& item : application->frmMain()->menu().skinItems) {
       if (item.checked) return &item;
     }
     return nullptr;
   }
-
-  TempDir app;
-  HeadlessToolkit tk;
-  FixedClock clock{LocalTime{2003, 1, 1, 4, 9, 5, 7, 0}};
-  SplitMixRandom random;
-  std::unique_ptr<Application> application;
 };
 
 TEST_F(AppTest, FirstStartWritesTheDefaultAndLoadsTheFirstSkin) {

@@ -1,0 +1,35 @@
+// The whole program over the in-memory toolkit in a temporary application folder: what the
+// scenario tests of the shell and the reliability suites start from.
+#pragma once
+
+#include <memory>
+
+#include "core/clock.h"
+#include "platform/headless/headless_toolkit.h"
+#include "shell/application.h"
+#include "support/temp_dir.h"
+
+namespace sv::test {
+
+struct AppScene {
+  // Creates the application and runs its start sequence; false when the process ended in it.
+  bool start() {
+    application = std::make_unique<Application>(AppEnvironment{tk, app.path(), clock, random});
+    return application->start();
+  }
+
+  // The colour in the middle of the face the overlay shows now; 0xFFFFFFFF when none is shown.
+  Pixel faceColour() const {
+    const HeadlessOverlay* o = tk.overlay();
+    if (!o || o->lastFrame().empty()) return 0xFFFFFFFF;
+    return o->lastFrame().at(o->lastFrame().width() / 2, o->lastFrame().height() / 2);
+  }
+
+  TempDir app;
+  HeadlessToolkit tk;
+  FixedClock clock{LocalTime{2003, 1, 1, 4, 9, 5, 7, 0}};
+  SplitMixRandom random;
+  std::unique_ptr<Application> application;
+};
+
+}  // namespace sv::test
