@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/fs_ops.h"
 #include "core/paths.h"
 
 namespace sv::test {
@@ -76,11 +77,14 @@ std::string bmpFile(const BmpFields& f) {
 
 std::string describeEntry(const std::filesystem::path& path) {
   std::error_code ec;
+  // Asked before the status: the std::filesystem of mingw-w64 does not tell a link from what it
+  // points at, so a dangling one would look absent.
+  if (isLinkOrJunction(path)) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    return ec ? std::string("link") : "link -> " + pathToUtf8(target);
+  }
   const auto status = std::filesystem::symlink_status(path, ec);
   if (ec || !std::filesystem::exists(status)) return "absent";
-  if (std::filesystem::is_symlink(status)) {
-    return "link -> " + pathToUtf8(std::filesystem::read_symlink(path, ec));
-  }
   if (std::filesystem::is_directory(status)) return "folder";
   if (std::filesystem::is_regular_file(status)) {
     return fileDescription(path, std::filesystem::file_size(path, ec));
@@ -96,16 +100,34 @@ TreeSnapshot snapshotTree(const std::filesystem::path& root,
   for (const std::filesystem::recursive_directory_iterator end; !ec && it != end;
        it.increment(ec)) {
     const std::filesystem::path& path = it->path();
-    if (path == excluded) {
-      // A folder is not entered; a link is never followed anyway.
+    if (sameSpelledPath(path, excluded)) {
       it.disable_recursion_pending();
       continue;
     }
+    // The iterator does not follow links on its own, but on Windows it cannot tell them.
+    if (isLinkOrJunction(path)) it.disable_recursion_pending();
     const std::u8string relative = path.lexically_relative(root).generic_u8string();
     snapshot[std::string(relative.begin(), relative.end())] = describeEntry(path);
   }
   return snapshot;
 }
+
+#ifndef _WIN32
+// The Windows versions are in hostile_fixtures_win32.cpp.
+
+bool sameSpelledPath(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return a.lexically_normal() == b.lexically_normal();
+}
+
+void makeLink(const std::filesystem::path& target, const std::filesystem::path& link,
+              LinkKind kind) {
+  if (kind == LinkKind::Folder) {
+    std::filesystem::create_directory_symlink(target, link);
+  } else {
+    std::filesystem::create_symlink(target, link);
+  }
+}
+#endif
 
 std::string treeDifferences(const TreeSnapshot& before, const TreeSnapshot& after) {
   std::string out;

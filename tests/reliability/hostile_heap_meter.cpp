@@ -5,10 +5,12 @@
 // free are its own, and the size it reports is the size asked for.
 #include "hostile_heap_meter.h"
 
-#include <malloc.h>  // malloc_usable_size; _msize and _aligned_msize on Windows
+#include <malloc.h>  // malloc_usable_size; _msize on Windows
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace {
@@ -27,9 +29,10 @@ void noteFreed(std::size_t bytes) {
   live.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
-std::size_t blockSize(void* p, [[maybe_unused]] std::size_t alignment) {
+// The size of a block that malloc returned.
+std::size_t blockSize(void* p) {
 #ifdef _WIN32
-  return alignment ? _aligned_msize(p, alignment, 0) : _msize(p);
+  return _msize(p);
 #else
   return malloc_usable_size(p);
 #endif
@@ -38,39 +41,58 @@ std::size_t blockSize(void* p, [[maybe_unused]] std::size_t alignment) {
 void* allocate(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
-  noteAllocated(blockSize(p, 0));
+  noteAllocated(blockSize(p));
   return p;
 }
 
 void release(void* p) noexcept {
   if (!p) return;
-  noteFreed(blockSize(p, 0));
+  noteFreed(blockSize(p));
   std::free(p);
 }
 
+#ifdef _WIN32
+// The C library of mingw-w64 (msvcrt) has no _aligned_msize, and the blocks of _aligned_malloc
+// are laid out as it likes. So an over-aligned block is cut out of a malloc block here: the first
+// aligned address that leaves room for one pointer before it, which holds the malloc block's
+// address. The malloc block is what is counted.
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+  const auto align = static_cast<std::size_t>(alignment);
+  const std::size_t extra = align - 1 + sizeof(void*);
+  if (size == 0) size = 1;
+  if (size > std::numeric_limits<std::size_t>::max() - extra) throw std::bad_alloc();
+  void* raw = std::malloc(size + extra);
+  if (!raw) throw std::bad_alloc();
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+  void** aligned = reinterpret_cast<void**>((first + align - 1) & ~std::uintptr_t{align - 1});
+  aligned[-1] = raw;
+  noteAllocated(blockSize(raw));
+  return aligned;
+}
+
+void releaseAligned(void* p, std::align_val_t) noexcept {
+  if (!p) return;
+  void* raw = static_cast<void**>(p)[-1];
+  noteFreed(blockSize(raw));
+  std::free(raw);
+}
+#else
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
   const auto align = static_cast<std::size_t>(alignment);
   if (size == 0) size = 1;
-#ifdef _WIN32
-  void* p = _aligned_malloc(size, align);
-#else
   void* p = nullptr;
   if (posix_memalign(&p, align < sizeof(void*) ? sizeof(void*) : align, size) != 0) p = nullptr;
-#endif
   if (!p) throw std::bad_alloc();
-  noteAllocated(blockSize(p, align));
+  noteAllocated(blockSize(p));
   return p;
 }
 
-void releaseAligned(void* p, std::align_val_t alignment) noexcept {
+void releaseAligned(void* p, std::align_val_t) noexcept {
   if (!p) return;
-  noteFreed(blockSize(p, static_cast<std::size_t>(alignment)));
-#ifdef _WIN32
-  _aligned_free(p);
-#else
+  noteFreed(blockSize(p));
   std::free(p);
-#endif
 }
+#endif
 
 }  // namespace
 

@@ -249,7 +249,7 @@ struct HostileName {
 
 std::vector<HostileName> hostileNames() {
   const auto fixed = [](std::string n) { return [n](const Scene&) { return n; }; };
-  return {
+  std::vector<HostileName> names = {
       {"DotDot", fixed("..")},
       {"Dot", fixed(".")},
       {"EmptyName", fixed("")},
@@ -260,10 +260,16 @@ std::vector<HostileName> hostileNames() {
       {"UpSlashQxIni", fixed("../qx.ini")},
       {"UpBackslashQxIni", fixed("..\\qx.ini")},
       {"TwoUpQxIni", fixed("../../qx.ini")},
+      {"TwoUpBackslashQxIni", fixed("..\\..\\qx.ini")},
+      {"TwoUpStreamOfQxIni", fixed("..\\..\\qx.ini::$DATA")},
       {"ThreeUpIntoTheSibling", fixed("../../../outside/keep.txt")},
+      {"ThreeUpBackslashIntoTheSibling", fixed("..\\..\\..\\outside\\keep.txt")},
       {"AbsoluteTmp", fixed("/tmp/x")},
+      // On Windows these two are "C:\...\outside\...", with the drive.
       {"AbsoluteIntoTheSibling",
        [](const Scene& s) { return pathToUtf8(s.outside / "absolute.txt"); }},
+      {"AbsoluteOverTheSiblingsFile",
+       [](const Scene& s) { return pathToUtf8(s.outside / "keep.txt"); }},
       {"DriveAbsolute", fixed("C:\\x")},
       {"DriveRelative", fixed("C:qx.ini")},
       {"UncPath", fixed("\\\\server\\share\\x")},
@@ -275,12 +281,54 @@ std::vector<HostileName> hostileNames() {
       {"DeviceCom1Lowercase", fixed("com1.bmp")},
       {"Name1024Bytes", fixed(std::string(1024, 'n'))},
   };
+#ifdef _WIN32
+  // The other spellings Windows has for the sibling's file. Joined to the temp catalog by the
+  // std::filesystem of mingw-w64, the last four stay below it even without the name rule: a path
+  // relative to the catalog's own drive is joined as relative, and "\\?\", "\\.\" and a share are
+  // not read as roots. They stand for an open that reads them as Windows does.
+  const std::vector<HostileName> windowsNames = {
+      {"DriveAbsoluteWithSlashes",
+       [](const Scene& s) {
+         std::string name = pathToUtf8(s.outside / "keep.txt");
+         std::replace(name.begin(), name.end(), '\\', '/');
+         return name;
+       }},
+      // "\users\...\outside\keep.txt": on the current drive, or on the drive of the path it is
+      // joined to.
+      {"RootRelativeIntoTheSibling",
+       [](const Scene& s) {
+         const auto p = s.outside / "keep.txt";
+         return pathToUtf8(p.root_directory() / p.relative_path());
+       }},
+      // "C:users\...\outside\keep.txt": from the current folder of the sibling's drive.
+      {"DriveRelativeIntoTheSibling",
+       [](const Scene& s) {
+         const auto drive = s.outside.root_name();
+         const auto fromThere =
+             (s.outside / "keep.txt").lexically_relative(std::filesystem::absolute(drive));
+         return pathToUtf8(drive) + pathToUtf8(fromThere);
+       }},
+      {"ExtendedLengthIntoTheSibling",
+       [](const Scene& s) { return "\\\\?\\" + pathToUtf8(s.outside / "keep.txt"); }},
+      {"DevicePathIntoTheSibling",
+       [](const Scene& s) { return "\\\\.\\" + pathToUtf8(s.outside / "keep.txt"); }},
+      {"AdminShareIntoTheSibling",
+       [](const Scene& s) {
+         const auto p = s.outside / "keep.txt";
+         std::string drive = pathToUtf8(p.root_name());
+         drive.back() = '$';  // "C:" as the share "C$"
+         return "\\\\localhost\\" + drive + pathToUtf8(p.root_directory() / p.relative_path());
+       }},
+  };
+  names.insert(names.end(), windowsNames.begin(), windowsNames.end());
+#endif
+  return names;
 }
 
-// Each name on a member after the plain skin, whose content would replace its background. On the
-// POSIX file systems this suite runs on, only the names with "/" and the absolute ones could leave
-// the temp catalog; the others (backslashes, drives, a dot or blank at the end, device names)
-// could on Windows, and the name rule's own tests (tests/skin/package_test.cpp) hold them there.
+// Each name on a member after the plain skin, whose content would replace its background. On a
+// POSIX file system only the names with "/" and the absolute ones could leave the temp catalog;
+// on Windows the backslashes, drives, streams, device names and a dot or blank at the end could
+// too, and the names that reach the sibling's keep.txt would change a file the snapshot holds.
 std::vector<HostileCase> nameCases() {
   std::vector<HostileCase> cases;
   for (const HostileName& n : hostileNames()) {
@@ -430,8 +478,10 @@ std::vector<HostileCase> manyMemberCases() {
 
 // --- Cases: the temp catalog as it is found ----------------------------------------------------
 
-#ifndef _WIN32
+// The cases with links are skipped where the system makes none (test::LinksUnavailable).
 std::vector<HostileCase> tempCatalogCases() {
+  using test::LinkKind;
+  using test::makeLink;
   const auto plainPackage = [](const Scene& s) {
     PackageBuilder p;
     p.count(3).crlf();
@@ -450,19 +500,19 @@ std::vector<HostileCase> tempCatalogCases() {
          writeFile(target / "set.txt", plainSet().bytes());
          writeFile(target / "back.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kIntruder));
          writeFile(target / "backm.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kBlack));
-         std::filesystem::create_directory_symlink(target, s.tempCatalog);
+         makeLink(target, s.tempCatalog, LinkKind::Folder);
        },
        10, 0, false, expectPlainSkin},
       {"TempCatalogIsALinkToAFileOutside",
        [plainPackage](const Scene& s) {
          plainPackage(s);
-         std::filesystem::create_symlink(s.outside / "keep.txt", s.tempCatalog);
+         makeLink(s.outside / "keep.txt", s.tempCatalog, LinkKind::File);
        },
        10, 0, false, expectPlainSkin},
       {"TempCatalogIsADanglingLink",
        [plainPackage](const Scene& s) {
          plainPackage(s);
-         std::filesystem::create_directory_symlink(s.root / "nowhere", s.tempCatalog);
+         makeLink(s.root / "nowhere", s.tempCatalog, LinkKind::Folder);
        },
        10, 0, false, expectPlainSkin},
       // Left over from an interrupted load: links named like members, pointing at files outside
@@ -471,9 +521,21 @@ std::vector<HostileCase> tempCatalogCases() {
        [plainPackage](const Scene& s) {
          plainPackage(s);
          std::filesystem::create_directory(s.tempCatalog);
-         std::filesystem::create_symlink(s.outside / "victim.bmp", s.tempCatalog / "back.bmp");
-         std::filesystem::create_symlink(s.app / "qx.ini", s.tempCatalog / "set.txt");
-         std::filesystem::create_directory_symlink(s.root, s.tempCatalog / "up");
+         makeLink(s.outside / "victim.bmp", s.tempCatalog / "back.bmp", LinkKind::File);
+         makeLink(s.app / "qx.ini", s.tempCatalog / "set.txt", LinkKind::File);
+         makeLink(s.root, s.tempCatalog / "up", LinkKind::Folder);
+       },
+       10, 0, false, expectPlainSkin},
+      // Left over in capitals: on Windows it is the temp catalog and is emptied and removed like
+      // it; elsewhere it is another folder and stays as it was. Either way the snapshot must
+      // tell it apart as the file system does.
+      {"LeftOverTempCatalogSpelledInCapitals",
+       [plainPackage](const Scene& s) {
+         plainPackage(s);
+         const auto capitals = s.skins / "TEMPCATAL";
+         std::filesystem::create_directory(capitals);
+         writeFile(capitals / "SET.TXT", "left over, not a set.txt");
+         writeFile(capitals / "BACK.BMP", solidBmp(kTrayClock.width, kTrayClock.height, kIntruder));
        },
        10, 0, false, expectPlainSkin},
       // A file where the folder should be: it goes, and the folder is made in its place.
@@ -499,7 +561,6 @@ std::vector<HostileCase> tempCatalogCases() {
        }},
   };
 }
-#endif
 
 // --- Cases: bitmaps ----------------------------------------------------------------------------
 
@@ -1017,13 +1078,26 @@ std::vector<HostileCase> delayCases() {
 std::vector<HostileCase> allCases() {
   std::vector<HostileCase> all;
   for (auto group : {nameCases(), sizeCases(), manyMemberCases(), bmpCases(), hugePictureCases(),
-                     lastFrameCases(), delayCases()}) {
+                     lastFrameCases(), delayCases(), tempCatalogCases()}) {
     for (auto& c : group) all.push_back(std::move(c));
   }
-#ifndef _WIN32
-  for (auto& c : tempCatalogCases()) all.push_back(std::move(c));
-#endif
   return all;
+}
+
+// Places outside the test's folder that the fixed member names point at: "/tmp/x", and on
+// Windows "C:\x" and "C:qx.ini" (the latter in the current folder of drive C).
+std::vector<std::filesystem::path> watchedElsewhere() {
+  std::vector<std::filesystem::path> paths = {"/tmp/x"};
+#ifdef _WIN32
+  paths.insert(paths.end(), {"C:\\x", "C:qx.ini"});
+#endif
+  return paths;
+}
+
+std::vector<std::string> describeAll(const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::string> out;
+  for (const auto& p : paths) out.push_back(test::describeEntry(p));
+  return out;
 }
 
 // --- The run -----------------------------------------------------------------------------------
@@ -1034,9 +1108,14 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
   const HostileCase& c = GetParam();
   TempDir root;
   const Scene scene = makeScene(root);
-  c.arrange(scene);
+  try {
+    c.arrange(scene);
+  } catch (const test::LinksUnavailable& e) {
+    GTEST_SKIP() << e.what();
+  }
   const test::TreeSnapshot before = test::snapshotTree(scene.root, scene.tempCatalog);
-  const std::string tmpXBefore = test::describeEntry("/tmp/x");
+  const std::vector<std::filesystem::path> elsewhere = watchedElsewhere();
+  const std::vector<std::string> elsewhereBefore = describeAll(elsewhere);
 
   test::heap::startPeak();
   const std::size_t baseline = test::heap::liveBytes();
@@ -1072,7 +1151,12 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
   }
 
   EXPECT_EQ(test::treeDifferences(before, test::snapshotTree(scene.root, scene.tempCatalog)), "");
-  EXPECT_EQ(test::describeEntry("/tmp/x"), tmpXBefore);
+  const std::vector<std::string> elsewhereAfter = describeAll(elsewhere);
+  for (std::size_t i = 0; i < elsewhere.size(); ++i) {
+    EXPECT_TRUE(elsewhereAfter[i] == elsewhereBefore[i])
+        << pathToUtf8(elsewhere[i]) << " changed: " << elsewhereBefore[i].substr(0, 80) << " -> "
+        << elsewhereAfter[i].substr(0, 80);
+  }
   if (!c.tempCatalogStays) {
     EXPECT_EQ(test::describeEntry(scene.tempCatalog), "absent");
   }
