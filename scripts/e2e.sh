@@ -105,7 +105,9 @@ echo "virtual display $DISPLAY"
 
 if [ "${SV_E2E_UNIT:-1}" != 0 ]; then
   step "Windows unit tests under Wine"
+  wine_server_keep
   check "every Windows unit test passes under Wine" 'ctest --test-dir "$BUILD_DIR" -j "$jobs" --output-on-failure'
+  wine_server_end
 fi
 
 # --- Scenarios -------------------------------------------------------------------------------------

@@ -31,6 +31,21 @@ wine_prefix_ready() {
   fi
 }
 
+# One wineserver, with Wine's own services, kept for the prefix while many short Wine processes
+# come and go, as under CTest. Without it the first Wine process of each test starts them, they
+# hold the test's output and linger about two seconds after it, and CTest waits for them before it
+# calls the test done. They are started here with no output to hold.
+wine_server_keep() {
+  # A server that is already running keeps its own persistence: it ends first.
+  timeout 20 wineserver -w 2>/dev/null || true
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+wine_server_end() {
+  wineserver -k 2>/dev/null || true
+}
+
 # A Unix path as this prefix's Z: drive sees it.
 win_path() {
   local p
