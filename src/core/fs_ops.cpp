@@ -34,8 +34,9 @@ void deleteFilesIn(const std::filesystem::path& folder) {
 
 bool removeFolder(const std::filesystem::path& folder) {
   if (!allowed(FileOp::RemoveFolder, folder)) return false;
+  if (isLinkOrJunction(folder)) return removeLink(folder);
   std::error_code ec;
-  // remove() takes away a link itself, or a folder only when it is empty; never remove_all.
+  // Only an empty folder goes; never remove_all.
   return std::filesystem::remove(folder, ec) && !ec;
 }
 
@@ -47,6 +48,7 @@ bool createFolder(const std::filesystem::path& folder) {
 
 bool removeFile(const std::filesystem::path& file) {
   if (!allowed(FileOp::Remove, file)) return false;
+  if (isLinkOrJunction(file)) return removeLink(file);
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(file, ec);
   if (ec || std::filesystem::is_directory(status)) return false;

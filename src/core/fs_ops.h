@@ -10,6 +10,10 @@ namespace sv {
 // junction or another reparse point.
 bool isLinkOrJunction(const std::filesystem::path& path);
 
+// Deletes a link or junction itself, never what it points at, also when that is gone. False
+// when `link` is no link or could not be deleted.
+bool removeLink(const std::filesystem::path& link);
+
 // Deletes every file directly inside `folder` (the "*.*" of the folder); sub-folders stay.
 // A link inside the folder is deleted as a link. When `folder` is itself a link nothing is
 // deleted through it. Failures are ignored.

@@ -1,4 +1,4 @@
-// Windows answer to "is this path a link": symbolic links and junctions are both reparse points.
+// Windows answers for links: symbolic links and junctions are both reparse points.
 #include <windows.h>
 
 #include "core/fs_ops.h"
@@ -8,6 +8,18 @@ namespace sv {
 bool isLinkOrJunction(const std::filesystem::path& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool removeLink(const std::filesystem::path& link) {
+  // The attributes are the link's own: a link made for a folder (or a junction) goes like an
+  // empty folder, any other like a file; neither call follows it, so its target stays, and a
+  // link whose target is gone goes too.
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return false;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(link.c_str()) != 0
+                                                 : DeleteFileW(link.c_str()) != 0;
 }
 
 }  // namespace sv
