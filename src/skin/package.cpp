@@ -91,12 +91,13 @@ bool isReservedDeviceName(std::string_view name) {
   for (std::string_view d : kDevices) {
     if (equalsIgnoringCase(base, d)) return true;
   }
-  if (base.size() == 4 && base[3] >= '0' && base[3] <= '9' &&
-      (equalsIgnoringCase(base.substr(0, 3), "COM") ||
-       equalsIgnoringCase(base.substr(0, 3), "LPT"))) {
-    return true;
-  }
-  return false;
+  // COM0 to COM9 and LPT0 to LPT9, and with a superscript one, two or three (as a code page
+  // such as Windows-1252 gives them, here in UTF-8), which Windows reserves as well.
+  const std::string_view number = base.size() > 3 ? base.substr(3) : std::string_view();
+  const bool deviceNumber = (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
+                            number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+  return deviceNumber && (equalsIgnoringCase(base.substr(0, 3), "COM") ||
+                          equalsIgnoringCase(base.substr(0, 3), "LPT"));
 }
 
 }  // namespace
@@ -236,7 +237,9 @@ FolderSink::~FolderSink() {
 bool FolderSink::beginMember(std::string_view ansiName, std::int32_t /*declaredSize*/) {
   endMember();
   const auto utf8 = codec_.toUtf8(ansiName);
-  if (!utf8) return false;
+  // The rule again on the name as the file system will see it: a code page may turn a byte into
+  // a character the rule knows only in that form.
+  if (!utf8 || !isPlainMemberName(*utf8)) return false;
   OutputFile file = OutputFile::create(folder_ / pathFromUtf8(*utf8));
   if (!file.isOpen()) return false;
   current_.emplace(std::move(file));

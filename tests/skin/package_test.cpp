@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "core/text_codec.h"
 #include "support/recording_host.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
@@ -290,6 +291,55 @@ TEST(PackageScan, NamesThatAreNotPlainAreDroppedAndTheScanStaysInStep) {
   for (const std::string name :
        {"CONSOLE.bmp", "COM10", "a..b", " lead", "back.bmp", "\xD1\xEA\xE8\xED.bmp"}) {
     EXPECT_TRUE(isPlainMemberName(name)) << name;
+  }
+}
+
+// A code page in which byte 0xB9 is the superscript one, as in Windows-1252: every byte is the
+// character of the same number (ISO 8859-1, which 1252 agrees with there).
+class Latin1Codec final : public AnsiCodec {
+ public:
+  std::optional<std::string> toUtf8(std::string_view ansi) const override {
+    std::string out;
+    for (char c : ansi) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        out += c;
+      } else {
+        out += static_cast<char>(0xC0 | (b >> 6));
+        out += static_cast<char>(0x80 | (b & 0x3F));
+      }
+    }
+    return out;
+  }
+  std::optional<std::string> fromUtf8(std::string_view) const override { return std::nullopt; }
+};
+
+TEST(FolderSink, DeviceNamesThatACodePageMakesAreNotCreated) {
+  TempDir folder;
+  const Latin1Codec latin1;
+  struct Case {
+    std::string ansi;
+    const AnsiCodec& codec;
+    bool created;
+  };
+  const Case cases[] = {
+      // COM¹, LPT³.txt: devices on Windows, made of a byte the rule cannot know as a digit.
+      {"COM\xB9", latin1, false},
+      {"lpt\xB3.txt", latin1, false},
+      {"COM\xB2 .bmp", latin1, false},
+      // Other superscripts, and the same byte in the Cyrillic page ("COM№"), are plain names.
+      {"COM\xB9\xB9", latin1, true},
+      {"COM\xB9", cp1251Codec(), true},
+      {"back\xB9.bmp", latin1, true},
+  };
+  for (const Case& c : cases) {
+    FolderSink sink(folder.path(), c.codec);
+    const bool begun = sink.beginMember(c.ansi, 1);
+    if (begun) sink.endMember();
+    EXPECT_EQ(begun, c.created) << c.ansi;
+    EXPECT_EQ(listFolder(folder.path()).size(), c.created ? 1u : 0u) << c.ansi;
+    std::filesystem::remove_all(folder.path());
+    std::filesystem::create_directory(folder.path());
   }
 }
 
