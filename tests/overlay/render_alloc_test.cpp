@@ -1,11 +1,8 @@
 // renderFrame must not allocate once the skin is loaded and the first frame drawn: it runs 20 times
-// a second for as long as the program runs. This executable replaces the global operator new and
-// delete to count allocations, which is why it is a test target of its own.
+// a second for as long as the program runs. This executable counts allocations with the heap meter,
+// which replaces the global operator new and delete, so it is a test target of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "core/paths.h"
 #include "core/text_codec.h"
@@ -13,50 +10,9 @@
 #include "overlay/render_frame.h"
 #include "pack.h"
 #include "skin/load_skin.h"
+#include "support/heap_meter.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace sv {
 namespace {
@@ -88,7 +44,12 @@ TEST(RenderAllocationTest, FramesAfterTheFirstAllocateNothing) {
   const FrameInputs inputs{state, skin, true, clock, random, 0x00F0F0F0};
   renderFrame(inputs, surfaces);  // frame 1
 
-  counting = true;
+  // The meter is the one operator new in force: an allocation shows.
+  const std::size_t probe = test::heap::allocations();
+  ::operator delete(::operator new(16));  // a call, not a new-expression: never left out
+  ASSERT_EQ(test::heap::allocations() - probe, 1u);
+
+  const std::size_t before = test::heap::allocations();
   for (int frame = 2; frame <= 50; ++frame) {
     // The time runs on across midnight, so every unit changes its text and frame.
     t.millisecond += 50 * 10;
@@ -101,8 +62,7 @@ TEST(RenderAllocationTest, FramesAfterTheFirstAllocateNothing) {
     clock.set(t);
     renderFrame(inputs, surfaces);
   }
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(test::heap::allocations() - before, 0u);
   EXPECT_NE(state.counters.upAniFrame + state.counters.downAniFrame, 0) << "the loops ran";
   EXPECT_EQ(t.hour, 0) << "the frames crossed midnight";
 }

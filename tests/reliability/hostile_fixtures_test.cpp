@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostile_heap_meter.h"
+#include "support/heap_meter.h"
 #include "support/temp_dir.h"
 
 namespace sv::test {

@@ -4,7 +4,7 @@
 //   - nothing in the application folder or beside it was written, except inside the temp
 //     catalog, and the temp catalog is gone again;
 //   - the heap never held more than kHeapBound bytes on the way.
-// The heap is counted by replacing the global operator new (hostile_heap_meter.cpp), which is why
+// The heap is counted by replacing the global operator new (support/heap_meter.h), which is why
 // this is an executable of its own.
 #include <gtest/gtest.h>
 
@@ -27,12 +27,12 @@
 #include "core/clock.h"
 #include "core/paths.h"
 #include "hostile_fixtures.h"
-#include "hostile_heap_meter.h"
 #include "overlay/frm_view.h"
 #include "platform/headless/headless_toolkit.h"
 #include "shell/application.h"
 #include "skin/load_skin.h"
 #include "skin/skin_settings.h"
+#include "support/heap_meter.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
 #include "ui/texts.h"

@@ -2,8 +2,9 @@
 // every 50 ms, a skin switch from the popup menu every hour, each frame checked against a fresh
 // render of the same state, and the heap and the resident set watched for growth.
 //
-// The executable replaces the global operator new and delete to count the bytes that are live, so
-// it is a test target of its own. It reads /proc and glibc's heap figures, so it runs on Linux.
+// The executable counts the bytes that are live with the heap meter (support/heap_meter.h), which
+// replaces the global operator new and delete, so it is a test target of its own. It reads /proc
+// and glibc's heap figures, so it runs on Linux.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -14,12 +15,9 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,71 +30,10 @@
 #include "platform/headless/headless_toolkit.h"
 #include "shell/application.h"
 #include "skin/load_skin.h"
+#include "support/heap_meter.h"
 #include "support/recording_host.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
-
-// --- Live heap bytes -----------------------------------------------------------------------------
-// Every allocation through operator new adds the size asked for and every release takes it off
-// again, from a header in front of the block. The figure is exact: it does not depend on how the
-// allocator rounds or splits its chunks, which varies with the heap's history. The program is
-// single-threaded; plain counters do.
-
-namespace {
-
-constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
-
-std::size_t liveHeapBytes = 0;
-std::size_t heapAllocations = 0;
-
-void* allocate(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeaderBytes));
-  if (!block) throw std::bad_alloc();
-  std::memcpy(block, &size, sizeof size);
-  liveHeapBytes += size;
-  ++heapAllocations;
-  return block + kHeaderBytes;
-}
-
-void release(void* p) noexcept {
-  if (!p) return;
-  unsigned char* block = static_cast<unsigned char*>(p) - kHeaderBytes;
-  std::size_t size = 0;
-  std::memcpy(&size, block, sizeof size);
-  liveHeapBytes -= size;
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  release(p);
-}
-void operator delete[](void* p) noexcept {
-  release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  release(p);
-}
 
 namespace sv {
 namespace {
@@ -520,12 +457,12 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
   // operator new calls when the period's skin is in place, to tell the allocations of a tick from
   // those of a switch.
   std::array<std::size_t, kPeriods> allocationsAtPeriodStart{};
-  allocationsAtPeriodStart[0] = heapAllocations;
+  allocationsAtPeriodStart[0] = test::heap::allocations();
   const auto sample = [&](int period) {
     tk.forgetRecords();
     const struct mallinfo2 m = mallinfo2();
-    samples[static_cast<std::size_t>(period)] = {liveHeapBytes, m.uordblks + m.hblkhd,
-                                                 heapAllocations, residentBytes()};
+    samples[static_cast<std::size_t>(period)] = {test::heap::liveBytes(), m.uordblks + m.hblkhd,
+                                                 test::heap::allocations(), residentBytes()};
   };
 
   long framesCompared = 0, ticksWithoutFrame = 0, switches = 0;
@@ -575,7 +512,7 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
           << "at tick " << tick;
       ++ticksWithoutFrame;
       allocationsAtPeriodStart[static_cast<std::size_t>((tick - 1) / kTicksPerPeriod)] =
-          heapAllocations;
+          test::heap::allocations();
       continue;
     }
     ASSERT_FALSE(switchNow) << "no new overlay one tick after the switch at tick " << tick;
