@@ -37,6 +37,11 @@ void FrmView::show() {
 void FrmView::unload() {
   timer1_.reset();
   if (window_) window_->close();
+  // The images and surfaces live until the unload. This object may still be running the handler
+  // that unloads it, which touches none of them afterwards; letting them go now keeps a switch
+  // from holding two skins' pictures at once.
+  surfaces_ = OverlaySurfaces{};
+  skin_ = LoadedSkin{};
   state_ = State::Unloaded;
 }
 

@@ -61,7 +61,7 @@ constexpr long long kMsPerDay = 86'400'000;
 // the highest it reached at the end of a period of the first round. The first round is where it
 // grows for good: the first period shows the first skin alone, and the larger skins that follow
 // raise the heap's high-water mark (the largest holds some 2.3 MB of images, of which the live
-// window, the closed window that waits to be replaced and the fresh render each hold a copy).
+// window and the fresh render each hold a copy).
 // Once every skin has been loaded, nothing lasting is allocated; what is left is the allocator's
 // slack and the trimming of the heap's top, which move it by a few hundred KiB from skin to skin.
 // A leak of one frame a tick (4,800 bytes) would pass the bound within 11 seconds, one of a

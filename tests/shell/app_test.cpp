@@ -171,9 +171,13 @@ TEST_F(AppTest, SwitchingSkinFromTheMenu) {
   EXPECT_EQ(faceColour(), kRed);
 
   tk.onPopupMenu = [](const PopupMenu&) { return MenuChoice{MenuItem::SkinName, 2}; };
+  const FrmView* closed = application->frmView();
   tk.overlay()->rightClick();
   // The overlay is gone, the splash is up, the timer of frmMain runs.
   EXPECT_EQ(tk.overlay(), nullptr);
+  // The closed window let its pictures and surfaces go with the unload.
+  EXPECT_FALSE(closed->skin().images.backPic.has_value());
+  EXPECT_TRUE(closed->surfaces().picTempTime.empty());
   EXPECT_TRUE(tk.splash()->visible());
   EXPECT_TRUE(application->frmMain()->timer1Enabled());
   EXPECT_NE(settingsFile().find("[skin]\r\nc.qxs\r\n[animation]\r\nfalse\r\n"), std::string::npos)
