@@ -117,7 +117,13 @@ void FrmView::timer1Timer() {
 }
 
 void FrmView::updateDateTooltip() {
-  window_->setTooltip(dateTooltipText(app_.clock().now()));
+  // The text follows the date alone: it is made again only when the date changes, so a tick
+  // allocates nothing.
+  const LocalTime now = app_.clock().now();
+  const TooltipDate date{now.year, now.month, now.day, now.weekday};
+  if (tooltipDate_ == date) return;
+  tooltipDate_ = date;
+  window_->setTooltip(dateTooltipText(now));
 }
 
 void FrmView::picTimeMouseDown(MouseButton button, int, int) {

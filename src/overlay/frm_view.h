@@ -2,7 +2,9 @@
 // loads the skin; its timer composes a face every 50 ms.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
@@ -58,6 +60,9 @@ class FrmView final : public OverlayEvents, public SkinLoadHost {
   std::unique_ptr<Timer> timer1_;
   LoadedSkin skin_;
   OverlaySurfaces surfaces_;
+  // The date the tooltip was last made for: year, month, day, weekday.
+  using TooltipDate = std::array<int, 4>;
+  std::optional<TooltipDate> tooltipDate_;
 };
 
 }  // namespace sv

@@ -597,6 +597,15 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
   ::testing::Test::RecordProperty("heap_end_bytes", std::to_string(end.heapBytes));
 
   ASSERT_GT(start.rss, 0) << "the resident set could not be read";
+  // Once a period's skin is in place, the ticks allocate nothing: the frame never does, and the
+  // tooltip is made only when the date changes (once, on the new window's first tick). A single
+  // allocation a tick would show tens of thousands here.
+  for (int p = 0; p < kPeriods; ++p) {
+    EXPECT_LE(samples[static_cast<std::size_t>(p)].allocations -
+                  allocationsAtPeriodStart[static_cast<std::size_t>(p)],
+              16u)
+        << "operator new calls in period " << p;
+  }
 #if !defined(SV_LONG_RUN_SHORT)
   // Under AddressSanitizer freed blocks wait in its quarantine (up to 256 MiB) before they are
   // reused, so the resident set there follows the quarantine, not the program; the exact heap

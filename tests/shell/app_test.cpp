@@ -92,6 +92,21 @@ TEST_F(AppTest, FirstStartWritesTheDefaultAndLoadsTheFirstSkin) {
   EXPECT_TRUE(tk.messages().empty());
 }
 
+TEST_F(AppTest, TheTooltipFollowsTheDateAcrossMidnight) {
+  addThreeSkins();
+  clock.set(LocalTime{2003, 12, 31, 4, 23, 59, 59, 900});
+  ASSERT_TRUE(start());
+  tk.advance(50);
+  EXPECT_EQ(tk.overlay()->tooltip(), "Среда, 31 декабря 2003 г.");
+  clock.set(LocalTime{2004, 1, 1, 5, 0, 0, 0, 0});
+  tk.advance(50);
+  EXPECT_EQ(tk.overlay()->tooltip(), "Четверг, 1 января 2004 г.");
+  // Only the weekday differs (a clock set by hand): the text follows it too.
+  clock.set(LocalTime{2004, 1, 1, 6, 0, 0, 0, 50});
+  tk.advance(50);
+  EXPECT_EQ(tk.overlay()->tooltip(), "Пятница, 1 января 2004 г.");
+}
+
 TEST_F(AppTest, TheMenuListsTheSkinsAndTicksTheCurrentOne) {
   addThreeSkins();
   writeSettings("b.qxs", true);
