@@ -117,15 +117,23 @@ std::optional<std::vector<std::uint8_t>> readFilePrefix(const std::filesystem::p
   InputFile file = InputFile::open(path);
   if (!file.isOpen()) return std::nullopt;
   // Room for the whole file at once: growing by pieces would hold up to three times its size
-  // while the vector moves. A file that grows while it is read still gets read to the limit.
+  // while the vector moves. A file that grows while it is read still gets read to the limit; the
+  // end is found with a small read, so a file that keeps its size never makes the block move.
   std::vector<std::uint8_t> bytes(
       static_cast<std::size_t>(std::min<std::uint64_t>(limit, file.sizeAtOpen())));
   std::size_t filled = 0;
-  constexpr std::size_t kPiece = 16 * 1024;
+  std::array<std::uint8_t, 4096> probe;
   while (filled < limit) {
-    if (filled == bytes.size()) bytes.resize(filled + std::min(kPiece, limit - filled));
-    const std::size_t got = file.read(std::span(bytes).subspan(filled));
+    if (filled < bytes.size()) {
+      const std::size_t got = file.read(std::span(bytes).subspan(filled));
+      if (got == 0) break;
+      filled += got;
+      continue;
+    }
+    const std::size_t got =
+        file.read(std::span(probe).first(std::min(probe.size(), limit - filled)));
     if (got == 0) break;
+    bytes.insert(bytes.end(), probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(got));
     filled += got;
   }
   bytes.resize(filled);
