@@ -21,14 +21,8 @@ void deleteFilesIn(const std::filesystem::path& folder) {
   if (ec) return;
   for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) return;
-    const std::filesystem::path& entry = it->path();
-    if (isLinkOrJunction(entry)) {
-      // The link itself; never what it points at.
-      removeFile(entry);
-      continue;
-    }
-    const auto status = std::filesystem::symlink_status(entry, ec);
-    if (!ec && !std::filesystem::is_directory(status)) removeFile(entry);
+    // A link goes as a link, never what it points at; a sub-folder stays.
+    removeFile(it->path());
   }
 }
 
