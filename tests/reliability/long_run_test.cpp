@@ -452,6 +452,8 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
   ASSERT_EQ(
       fresh.reload(scratch / "skins" / skins[0], *application.frmView(), application.skinState),
       "");
+  // The first skin is loaded and shown, no tick has run yet.
+  const long long rssAtStart = residentBytes();
 
   std::array<PeriodSample, kPeriods> samples{};
   // operator new calls when the period's skin is in place, to tell the allocations of a tick from
@@ -576,7 +578,8 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
   std::cout << "[ long run ] " << kTicks << " ticks, " << framesCompared
             << " frames compared with a fresh render, " << switches << " skin switches over "
             << skinCount << " skins\n"
-            << "[ long run ] resident set after the first period " << start.rss
+            << "[ long run ] resident set at the start " << rssAtStart
+            << " bytes, after the first period " << start.rss
             << " bytes, highest in the first round " << firstRoundPeak << " bytes, at the end "
             << end.rss << " bytes\n"
             << "[ long run ] live heap after the first period " << start.heapBytes
@@ -591,12 +594,13 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
               << ", malloc " << s.mallocBytes << ", rss " << s.rss << "\n";
   }
   ::testing::Test::RecordProperty("frames_compared", std::to_string(framesCompared));
-  ::testing::Test::RecordProperty("rss_start_bytes", std::to_string(start.rss));
+  ::testing::Test::RecordProperty("rss_start_bytes", std::to_string(rssAtStart));
+  ::testing::Test::RecordProperty("rss_first_period_bytes", std::to_string(start.rss));
   ::testing::Test::RecordProperty("rss_end_bytes", std::to_string(end.rss));
   ::testing::Test::RecordProperty("heap_start_bytes", std::to_string(start.heapBytes));
   ::testing::Test::RecordProperty("heap_end_bytes", std::to_string(end.heapBytes));
 
-  ASSERT_GT(start.rss, 0) << "the resident set could not be read";
+  ASSERT_GT(rssAtStart, 0) << "the resident set could not be read";
   // Once a period's skin is in place, the ticks allocate nothing: the frame never does, and the
   // tooltip is made only when the date changes (once, on the new window's first tick). A single
   // allocation a tick would show tens of thousands here.
