@@ -22,6 +22,7 @@ FrmView::~FrmView() = default;
 bool FrmView::load() {
   state_ = State::Loading;
   window_ = app_.toolkit().createOverlayWindow(*this);
+  tooltipDate_.reset();  // a new window has no tooltip yet
   timer1_ = app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); });
   attachToTrayClock();
   if (!readSettingsFile()) return false;
