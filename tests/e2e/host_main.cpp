@@ -21,17 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "app/frm_main.h"
+#include "app/frm_view.h"
 #include "fixture_skins.h"
 #include "gui_counts.h"
-#include "overlay/frm_view.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/sellvantorium.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_toolkit.h"
-#include "shell/application.h"
-#include "shell/frm_main.h"
 #include "stand_in_taskbar.h"
 #include "ui/texts.h"
 #include "window_report.h"

@@ -14,14 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "app/application.h"
+#include "app/frm_main.h"
+#include "app/frm_view.h"
 #include "config/settings_file.h"
 #include "core/file_faults.h"
 #include "core/paths.h"
 #include "core/text_codec.h"
-#include "overlay/frm_view.h"
 #include "platform/headless/headless_toolkit.h"
-#include "shell/application.h"
-#include "shell/frm_main.h"
 #include "support/app_scene.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"

@@ -22,14 +22,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/application.h"
+#include "app/frm_view.h"
 #include "core/bitmap.h"
 #include "core/bmp.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "hostile_fixtures.h"
-#include "overlay/frm_view.h"
 #include "platform/headless/headless_toolkit.h"
-#include "shell/application.h"
 #include "skin/load_skin.h"
 #include "skin/skin_settings.h"
 #include "support/heap_meter.h"

@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/application.h"
+#include "app/frm_view.h"
 #include "core/clock.h"
-#include "overlay/frm_view.h"
 #include "overlay/render_frame.h"
 #include "platform/headless/headless_toolkit.h"
-#include "shell/application.h"
 #include "skin/load_skin.h"
 #include "support/heap_meter.h"
 #include "support/recording_host.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "app/application.h"
 #include "core/clock.h"
 #include "platform/headless/headless_toolkit.h"
-#include "shell/application.h"
 #include "support/temp_dir.h"
 
 namespace sv::test {

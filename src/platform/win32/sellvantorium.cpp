@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "app/application.h"
 #include "platform/win32/win32_toolkit.h"
-#include "shell/application.h"
 
 namespace sv::win {
 

@@ -1,6 +1,6 @@
-#include "shell/frm_about.h"
+#include "app/frm_about.h"
 
-#include "shell/application.h"
+#include "app/application.h"
 
 namespace sv {
 

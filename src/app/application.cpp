@@ -1,9 +1,9 @@
-#include "shell/application.h"
+#include "app/application.h"
 
-#include "config/frm_setup.h"
-#include "overlay/frm_view.h"
-#include "shell/frm_about.h"
-#include "shell/frm_main.h"
+#include "app/frm_about.h"
+#include "app/frm_main.h"
+#include "app/frm_setup.h"
+#include "app/frm_view.h"
 
 namespace sv {
 

@@ -1,4 +1,4 @@
-#include "shell/skin_list.h"
+#include "skin/skin_list.h"
 
 #include <algorithm>
 #include <system_error>

@@ -4,12 +4,12 @@
 #include <map>
 #include <string>
 
-#include "config/frm_setup.h"
+#include "app/application.h"
+#include "app/frm_main.h"
+#include "app/frm_setup.h"
+#include "app/frm_view.h"
 #include "core/paths.h"
-#include "overlay/frm_view.h"
 #include "platform/headless/headless_toolkit.h"
-#include "shell/application.h"
-#include "shell/frm_main.h"
 #include "support/app_scene.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"

@@ -1,12 +1,12 @@
-#include "overlay/frm_view.h"
+#include "app/frm_view.h"
 
 #include <string>
 
-#include "config/frm_setup.h"
+#include "app/application.h"
+#include "app/frm_main.h"
+#include "app/frm_setup.h"
 #include "core/paths.h"
 #include "overlay/tooltip.h"
-#include "shell/application.h"
-#include "shell/frm_main.h"
 #include "ui/texts.h"
 
 namespace sv {

@@ -1,10 +1,10 @@
-#include "shell/frm_main.h"
+#include "app/frm_main.h"
 
+#include "app/application.h"
+#include "app/frm_view.h"
 #include "config/settings_file.h"
 #include "core/paths.h"
-#include "overlay/frm_view.h"
-#include "shell/application.h"
-#include "shell/skin_list.h"
+#include "skin/skin_list.h"
 #include "ui/texts.h"
 
 namespace sv {

@@ -1,9 +1,9 @@
-#include "config/frm_setup.h"
+#include "app/frm_setup.h"
 
+#include "app/application.h"
 #include "config/settings_file.h"
 #include "core/paths.h"
-#include "shell/application.h"
-#include "shell/skin_list.h"
+#include "skin/skin_list.h"
 
 namespace sv {
 
