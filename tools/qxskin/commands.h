@@ -19,7 +19,8 @@ int tooltipCommand(Args args, std::ostream& out, std::ostream& err);
 int checkCommand(Args args, std::ostream& out, std::ostream& err);
 // `qxskin new DIR`: a skin source folder to start from.
 int newCommand(Args args, std::ostream& out, std::ostream& err);
-// `qxskin preview PACKAGE --from HH:MM:SS --seconds S -o OUT.gif`: the running face.
+// `qxskin preview PACKAGE --from HH:MM:SS --seconds S -o OUT.gif`: the running face (the native
+// build only: it needs giflib).
 int previewCommand(Args args, std::ostream& out, std::ostream& err);
 
 // Reports, in one English line on `err`, what the program would make of a package's version
