@@ -100,8 +100,8 @@ TEST(GifWriterTest, FramesReadBackExactlyWithTheirDelays) {
   ASSERT_EQ(read.frames.size(), 4u);
   EXPECT_EQ(read.loopCount, 0) << "repeats forever";
   EXPECT_EQ(read.delays, (std::vector<int>{5, 7, 5, 250}));
-  EXPECT_EQ(read.disposals, (std::vector<int>{DISPOSE_DO_NOT, DISPOSE_DO_NOT, DISPOSE_DO_NOT,
-                                              DISPOSE_DO_NOT}))
+  EXPECT_EQ(read.disposals,
+            (std::vector<int>{DISPOSE_DO_NOT, DISPOSE_DO_NOT, DISPOSE_DO_NOT, DISPOSE_DO_NOT}))
       << "each frame stays until the next replaces it";
   // The first frame is smaller than the animation: the rest of it is black.
   for (int y = 0; y < 90; ++y) {
@@ -140,8 +140,8 @@ TEST(GifWriterTest, MoreThan256ColoursAreReducedTo332) {
   Bitmap expected(32, 32);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      expected.set(x, y, rgb(std::uint8_t((x * 8 + 3) & 0xE0), std::uint8_t((y * 8 + 5) & 0xE0),
-                             77 & 0xC0));
+      expected.set(
+          x, y, rgb(std::uint8_t((x * 8 + 3) & 0xE0), std::uint8_t((y * 8 + 5) & 0xE0), 77 & 0xC0));
     }
   }
   EXPECT_EQ(read.frames[0], expected);

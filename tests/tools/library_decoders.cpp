@@ -45,8 +45,8 @@ std::optional<int> loopCountIn(const ExtensionBlock* blocks, int count) {
     const ExtensionBlock& app = blocks[i];
     const ExtensionBlock& data = blocks[i + 1];
     if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
-        std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 &&
-        data.Function == CONTINUE_EXT_FUNC_CODE && data.ByteCount == 3 && data.Bytes[0] == 1) {
+        std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && data.Function == CONTINUE_EXT_FUNC_CODE &&
+        data.ByteCount == 3 && data.Bytes[0] == 1) {
       return data.Bytes[1] | data.Bytes[2] << 8;
     }
   }
@@ -111,7 +111,8 @@ Result<DecodedGif, std::string> decodeGif(std::span<const std::uint8_t> file) {
     const bool hasControl = DGifSavedExtensionToGCB(gif.get(), i, &control) == GIF_OK;
     out.delays.push_back(hasControl ? control.DelayTime : -1);
     out.disposals.push_back(hasControl ? control.DisposalMode : -1);
-    if (!out.loopCount) out.loopCount = loopCountIn(image.ExtensionBlocks, image.ExtensionBlockCount);
+    if (!out.loopCount)
+      out.loopCount = loopCountIn(image.ExtensionBlocks, image.ExtensionBlockCount);
   }
   if (!out.loopCount) out.loopCount = loopCountIn(gif->ExtensionBlocks, gif->ExtensionBlockCount);
   return out;

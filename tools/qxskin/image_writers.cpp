@@ -54,8 +54,8 @@ Result<std::vector<std::uint8_t>, std::string> encodePng(const Bitmap& bitmap) {
   int error = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   if (!error) error = spng_set_ihdr(ctx.get(), &header);
   if (!error) {
-    error = spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG,
-                              SPNG_ENCODE_FINALIZE);
+    error =
+        spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   }
   if (error) return Failure{spngReason(error)};
   std::size_t length = 0;
