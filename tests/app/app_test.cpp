@@ -17,10 +17,7 @@
 namespace sv {
 namespace {
 
-using test::PackageBuilder;
 using test::readFile;
-using test::SetTxtBuilder;
-using test::solidBmp;
 using test::TempDir;
 using test::writeFile;
 
@@ -28,17 +25,7 @@ const std::string kSep = "============================================";
 
 // A skin whose whole face is one colour: an opaque background (a black mask) and nothing else.
 std::string plainSkin(Pixel colour, std::string_view stamp = "03000002", char flag = ' ') {
-  SetTxtBuilder set;
-  set.set("backOn", "1").set("backMaskMode", "1");
-  return PackageBuilder(stamp, flag)
-      .count(3)
-      .crlf()
-      .member("set.txt", set.bytes())
-      .crlf()
-      .member("back.bmp", solidBmp(60, 20, colour))
-      .crlf()
-      .member("backm.bmp", solidBmp(60, 20, kBlack))
-      .bytes();
+  return test::plainSkinPackage({colour}, stamp, flag);
 }
 
 constexpr Pixel kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000;

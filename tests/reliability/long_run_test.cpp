@@ -30,6 +30,7 @@
 #include "overlay/render_frame.h"
 #include "platform/headless/headless_toolkit.h"
 #include "skin/load_skin.h"
+#include "support/bmp_builder.h"
 #include "support/heap_meter.h"
 #include "support/recording_host.h"
 #include "support/skin_builder.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/paths.h"
+#include "support/bmp_builder.h"
 #include "support/recording_host.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
