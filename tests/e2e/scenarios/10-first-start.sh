@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The first start with the bundled skins, and the menu a right click opens over its face.
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
 # and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # One session with the fixture skins: switching skins, a double click, the about box, the
 # chooser, a shell restart and the question before exit.
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK

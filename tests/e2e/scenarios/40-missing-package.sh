@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The skin that qx.ini names is missing: the box that names it, and the end.
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
 # and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.
