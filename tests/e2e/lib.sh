@@ -1,6 +1,6 @@
 # Helpers of the end-to-end scenarios (sourced by scripts/e2e.sh and scripts/run-windows.sh):
 # the Wine prefix, a virtual display, the host process, its window report, screenshots and
-# pixel counts.
+# pixel counts, and what the scenarios of tests/e2e/scenarios/ look at on the program's windows.
 #
 # Rectangles are "left top right bottom" in screen pixels, as the host's report gives them.
 
@@ -226,4 +226,48 @@ count_differing() {
 rect_area() {
   local r=($1)
   echo $(((r[2] - r[0]) * (r[3] - r[1])))
+}
+
+# --- What the scenarios look at ------------------------------------------------------------------
+
+# The fixture skins (alpha, beta) of the scenarios that tell skins apart by colour.
+make_fixtures() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  wine "$HOST_EXE" make-skins "$(win_path "$1/skins")"
+}
+
+ini_line() { sed -n "${2}p" "$1" 2>/dev/null | tr -d '\r'; }
+fixture_colour() { awk -v f="$2" -v k="$3" '$1==f {print $k}' "$1/fixtures.txt"; }
+percent_of() { echo $(($(rect_area "$2") * $1 / 100)); }
+
+# The visible clock face is skin SKIN when most of the clock shows its ground colour.
+face_is() {
+  local image="$1" app="$2" skin="$3" clock="$4"
+  [ "$(count_colour "$image" "$clock" "$(fixture_colour "$app" "$skin" 2)")" -ge "$(percent_of 55 "$clock")" ]
+}
+
+# The fixture face shown now, checked on a fresh screenshot.
+wait_for_face() {
+  local app="$1" skin="$2" clock="$3" tmp="$WORK/now.png"
+  wait_until "${4:-15}" "grab_screen | convert xwd:- '$tmp' && face_is '$tmp' '$app' '$skin' '$clock'"
+}
+
+overlay_shown() { [ -n "$(window_rect SellvantoriumView)" ]; }
+overlay_handle() { report | awk -F'\t' '$1=="window" && $3=="SellvantoriumView" && $9==1 {print $2; exit}'; }
+menu_open() { [ -n "$(window_rect "#32768")" ]; }
+submenu_open() { [ "$(menu_items | wc -l)" -gt 8 ]; }
+ticked_items() { menu_items | awk -F'\t' '$3==1 {print $2}'; }
+about_open() { [ -n "$(window_rect SellvantoriumAbout "О программе")" ]; }
+chooser_open() { [ -n "$(window_rect SellvantoriumSetup "Выбор скина")" ]; }
+ini_names() { [ "$(ini_line "$1/qx.ini" 4)" = "$2" ]; }
+program_window_shown() {
+  report | awk -F'\t' '$1=="window" && $3 ~ /^Sellvantorium(View|Main|Setup|About)$/ && $9==1' | grep -q .
+}
+
+open_menu() {
+  xdotool mousemove $(centre "$1")
+  sleep 0.1
+  xdotool click 3
+  wait_until 5 menu_open
 }
