@@ -206,7 +206,7 @@ void Win32Overlay::setPicTimeHeight(int pixels) {
   placePicTime();
 }
 
-void Win32Overlay::present(const sv::Bitmap& frame) {
+void Win32Overlay::present(const Bitmap& frame) {
   if (!picTime_ || !picTime_->alive()) return;
   picTime_->surface().copyFrom(frame);
   // One copy to the screen per frame, right now rather than when the queue runs dry.
