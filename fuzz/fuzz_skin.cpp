@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <variant>
 
 #include "core/byte_io.h"
 #include "core/clock.h"
@@ -25,15 +26,15 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// A load host that answers every message and never ends the process: the package always exists.
-class QuietHost final : public sv::SkinLoadHost {
+// A load host that takes a foreign stamp in its stride; the package always exists, so it is never
+// told that it is missing or that the process ends.
+class QuietHost final : public sv::LoadEventHost {
  public:
-  void showMessage(const sv::MessageSpec&) override {}
-  void endProcess() override { std::abort(); }
-  void enableRenderTimer() override { timerEnabled = true; }
-  void settleChooserDialog() override {}
-  void hideSplash() override {}
-  bool timerEnabled = false;
+  void report(const sv::LoadEvent& event) override {
+    check(std::holds_alternative<sv::VersionMismatch>(event));
+    ++versionEvents;
+  }
+  int versionEvents = 0;
 };
 
 const fs::path& appFolder() {
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietHost host;
   const sv::LoadOutcome outcome = sv::loadSkin(
       sv::LoadEnvironment{app, sv::cp1251Codec(), kFuzzImageBudget}, package, state, skin, host);
-  check(outcome == sv::LoadOutcome::Loaded && host.timerEnabled);
+  check(outcome == sv::LoadOutcome::Loaded && host.versionEvents <= 1);
   checkOnlyThePackageIsLeft(app);
 
   // The tray clock is a little wider than a usual face, so presentation centres and clips.

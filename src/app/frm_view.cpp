@@ -1,10 +1,12 @@
 #include "app/frm_view.h"
 
 #include <string>
+#include <variant>
 
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "app/frm_setup.h"
+#include "app/messages.h"
 #include "core/paths.h"
 #include "overlay/tooltip.h"
 #include "ui/texts.h"
@@ -105,7 +107,13 @@ bool FrmView::readSettingsFile() {
       appPath(app_.appFolder(), std::string(kSkinsPrefix) + read.skinNameOfPass);
   const LoadOutcome outcome = loadSkin(LoadEnvironment{app_.appFolder(), app_.codec()}, package,
                                        app_.skinState, skin_, *this);
-  return outcome == LoadOutcome::Loaded && !app_.ended();
+  if (outcome != LoadOutcome::Loaded) return false;
+  // The skin is in memory: the face may be drawn, the chooser may take input again, and the
+  // splash of a restart goes.
+  enableRenderTimer();
+  settleChooserDialog();
+  hideSplash();
+  return !app_.ended();
 }
 
 void FrmView::timer1Timer() {
@@ -138,12 +146,16 @@ void FrmView::picTimeDoubleClick() {
       {std::string(texts::kControlPanelProgram), std::string(texts::kControlPanelArguments)});
 }
 
-void FrmView::showMessage(const MessageSpec& message) {
-  app_.toolkit().showMessage(message);
-}
-
-void FrmView::endProcess() {
-  app_.endProcess();
+void FrmView::report(const LoadEvent& event) {
+  if (const auto* version = std::get_if<VersionMismatch>(&event)) {
+    if (version->warning != VersionWarning::None) {
+      app_.toolkit().showMessage(versionWarningMessage(version->warning));
+    }
+  } else if (const auto* missing = std::get_if<PackageMissing>(&event)) {
+    app_.toolkit().showMessage(missingPackageMessage(missing->packagePath));
+  } else if (std::holds_alternative<ProcessEnd>(event)) {
+    app_.endProcess();
+  }
 }
 
 void FrmView::enableRenderTimer() {

@@ -14,7 +14,7 @@ namespace sv {
 
 class Application;
 
-class FrmView final : public OverlayEvents, public SkinLoadHost {
+class FrmView final : public OverlayEvents, public LoadEventHost {
  public:
   explicit FrmView(Application& app);
   ~FrmView() override;
@@ -47,12 +47,14 @@ class FrmView final : public OverlayEvents, public SkinLoadHost {
   bool readSettingsFile();
   void updateDateTooltip();
 
-  // The window side of the skin load.
-  void showMessage(const MessageSpec& message) override;
-  void endProcess() override;
-  void enableRenderTimer() override;
-  void settleChooserDialog() override;
-  void hideSplash() override;
+  // What the skin load tells this window: the message boxes it asks for, and the end of the
+  // process.
+  void report(const LoadEvent& event) override;
+  // The window side of a load that ended with every image in memory.
+  void enableRenderTimer();
+  // Enables the chooser dialog when it is open and shown; closes it otherwise.
+  void settleChooserDialog();
+  void hideSplash();
 
   Application& app_;
   State state_ = State::Created;

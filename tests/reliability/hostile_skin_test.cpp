@@ -24,6 +24,7 @@
 
 #include "app/application.h"
 #include "app/frm_view.h"
+#include "app/messages.h"
 #include "core/bitmap.h"
 #include "core/bmp.h"
 #include "core/clock.h"
@@ -36,7 +37,6 @@
 #include "support/heap_meter.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
-#include "ui/texts.h"
 
 namespace sv {
 namespace {
@@ -1127,7 +1127,11 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
     EXPECT_EQ(frames, c.ticks) << "one frame a tick";
     EXPECT_EQ(tk.overlay()->framesPresented(), frames + kFurtherTicks);
     EXPECT_EQ(tk.messages().size(), static_cast<std::size_t>(c.versionWarnings));
-    for (const MessageSpec& m : tk.messages()) EXPECT_EQ(m.title, texts::kAppTitle) << m.text;
+    for (const MessageSpec& m : tk.messages()) {
+      EXPECT_TRUE(m == versionWarningMessage(VersionWarning::EarlierVersion) ||
+                  m == versionWarningMessage(VersionWarning::MoreCapableVersion))
+          << m.title << ": " << m.text;
+    }
     EXPECT_LE(peak, kHeapBound) << mebibytes(peak) << " MiB";
     RecordProperty("peak_heap_mib", std::to_string(mebibytes(peak)));
     std::printf("[ heap     ] %s: peak %.2f MiB of %.2f MiB\n", c.name.c_str(), mebibytes(peak),

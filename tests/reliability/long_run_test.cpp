@@ -176,7 +176,7 @@ class FreshRender {
     test::RecordingLoadHost host;
     if (loadSkin(LoadEnvironment{appFolder_, cp1251Codec()}, package, *state_, *skin_, host) !=
             LoadOutcome::Loaded ||
-        !host.messages.empty()) {
+        !host.events.empty()) {
       return "the fresh load of " + package.filename().string() + " failed";
     }
     for (const SkinFieldSpec& f : kSkinFields) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "commands.h"
@@ -18,9 +19,8 @@ std::string quoted(const std::filesystem::path& p) {
   return "\"" + pathToUtf8(p) + "\"";
 }
 
-void reportVersion(const std::filesystem::path& package, std::ostream& err) {
-  const VersionCheck v = readVersionStamp(package);
-  if (v.matches) return;
+void reportVersion(const std::filesystem::path& package, const VersionMismatch& v,
+                   std::ostream& err) {
   err << "qxskin: warning: " << quoted(package) << " has the version stamp \"" << v.stamp
       << "\", not \"" << kAcceptedStamp << "\"; ";
   if (!v.flag) {
@@ -34,6 +34,16 @@ void reportVersion(const std::filesystem::path& package, std::ostream& err) {
   } else {
     err << "its flag byte 0x" << std::hex << int{*v.flag} << std::dec
         << " marks nothing, so the program shows no warning\n";
+  }
+}
+
+void ToolLoadHost::report(const LoadEvent& event) {
+  if (const auto* version = std::get_if<VersionMismatch>(&event)) {
+    reportVersion(package_, *version, err_);
+  } else if (std::holds_alternative<PackageMissing>(event)) {
+    packageMissing = true;
+  } else if (std::holds_alternative<ProcessEnd>(event)) {
+    processEnded = true;
   }
 }
 
@@ -104,7 +114,8 @@ int unpackCommand(Args args, std::ostream& out, std::ostream& err) {
         << (ec ? ": " + ec.message() : std::string()) << "\n";
     return 1;
   }
-  reportVersion(package, err);
+  ToolLoadHost version(package, err);
+  checkSkinVersion(package, version);
   InputFile in = InputFile::open(package);
   ByteStream stream(in);
   ReportingFolderSink sink(folder, err);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace sv {
 
@@ -22,6 +23,10 @@ class HeadlessToolkit::HeadlessTimer final : public Timer {
   ~HeadlessTimer() override { state_->alive = false; }
 
   void setEnabled(bool enabled) override {
+    if (enabled != state_->enabled) {
+      tk_.note("timer " + std::to_string(state_->intervalMs) + " ms " +
+               (enabled ? "enabled" : "disabled"));
+    }
     if (enabled && !state_->enabled) state_->dueMs = tk_.nowMs_ + state_->intervalMs;
     state_->enabled = enabled;
   }
@@ -225,6 +230,11 @@ void HeadlessChooser::show() {
   if (closed_) return;
   if (!visible_) tk_.note("chooser shown");
   visible_ = true;
+}
+
+void HeadlessChooser::setEnabled(bool enabled) {
+  if (enabled != enabled_) tk_.note(enabled ? "chooser enabled" : "chooser disabled");
+  enabled_ = enabled;
 }
 
 void HeadlessChooser::close() {

@@ -109,7 +109,7 @@ class HeadlessChooser final : public ChooserWindow {
   void setChecked(bool checked) override { checked_ = checked; }
   bool checked() const override { return checked_; }
   void setApplyEnabled(bool enabled) override { applyEnabled_ = enabled; }
-  void setEnabled(bool enabled) override { enabled_ = enabled; }
+  void setEnabled(bool enabled) override;
   bool enabled() const override { return enabled_; }
   void show() override;
   bool visible() const override { return visible_ && !closed_; }
@@ -214,7 +214,8 @@ class HeadlessToolkit final : public Toolkit {
   const std::vector<PopupMenu>& menusShown() const { return menus_; }
   const std::vector<SystemProgram>& programsStarted() const { return programs_; }
   // Window events in order: "overlay created", "overlay shown", "overlay closed",
-  // "splash shown", "splash hidden", "chooser shown", ...
+  // "splash shown", "splash hidden", "chooser shown", "chooser disabled", "timer 50 ms enabled",
+  // ...
   const std::vector<std::string>& log() const { return log_; }
   void note(std::string event) { log_.push_back(std::move(event)); }
   // Forgets the message boxes, menus, program starts and log entries recorded so far, so that a

@@ -206,7 +206,7 @@ void Win32Overlay::setPicTimeHeight(int pixels) {
   placePicTime();
 }
 
-void Win32Overlay::present(const sv::Bitmap& frame) {
+void Win32Overlay::present(const Bitmap& frame) {
   if (!picTime_ || !picTime_->alive()) return;
   picTime_->surface().copyFrom(frame);
   // One copy to the screen per frame, right now rather than when the queue runs dry.
@@ -215,7 +215,8 @@ void Win32Overlay::present(const sv::Bitmap& frame) {
 }
 
 void Win32Overlay::setTooltip(std::string_view text) {
-  // The text is rebuilt every 50 ms but changes once a day: tell the control only then.
+  // frmView hands over a text only when the date has changed, so this runs once a day and on a
+  // new window's first tick; a text the control already shows is not sent again.
   if (text == tooltip_ || !tooltipWindow_ || !picTime_) return;
   tooltip_ = text;
   tooltipWide_ = widen(text);

@@ -38,7 +38,7 @@ class Win32Overlay final : public OverlayWindow, private Window {
   void setPicTimeWidth(int pixels) override;
   void setPicTimeHeight(int pixels) override;
   Size picTimeSize() const override { return picSize_; }
-  void present(const sv::Bitmap& frame) override;
+  void present(const Bitmap& frame) override;
   void setTooltip(std::string_view text) override;
 
   void show() override;
