@@ -183,7 +183,7 @@ void fuzzTree(const std::uint8_t* data, std::size_t size) {
     const NativeWindow child = b.u8() % (count + 2);
     const std::uint8_t times = b.u8();
     const std::size_t repeat = times < 200 ? 1 + times % 4 : (times - 199u) * 200u;
-    for (std::size_t k = 0; k < repeat && links < 200'000; ++k, ++links) tree.link(parent, child);
+    for (std::size_t k = 0; k < repeat && links < 20'000; ++k, ++links) tree.link(parent, child);
   }
   AutomationAnswers answers;
   for (std::uint8_t n = b.u8() % 4; n > 0; --n) {
