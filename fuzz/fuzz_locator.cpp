@@ -43,8 +43,8 @@ void checkPlacements(const std::vector<TaskbarPlacement>& placements) {
     switch (p.method) {
       case ClockMethod::Classic:
         require(p.kind == TaskbarKind::Primary && p.clockWindow != 0);
-        require(p.clockRect == ScreenRect{} || (hasArea(p.clockRect) &&
-                                                inside(p.clockRect, p.taskbarRect)));
+        require(p.clockRect == ScreenRect{} ||
+                (hasArea(p.clockRect) && inside(p.clockRect, p.taskbarRect)));
         break;
       case ClockMethod::ClockButton:
       case ClockMethod::ClockBridge:
@@ -107,11 +107,22 @@ class Bytes {
   std::uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
   // Mostly values that matter for taskbars, sometimes any 32-bit one.
   std::int32_t number() {
-    static constexpr std::int32_t kNotable[16] = {
-        0, 1, -1, 12, 20, 40, 48, 60, 96, 144, 1080, 1920,
-        std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
-        std::numeric_limits<std::int32_t>::max() - 1,
-        std::numeric_limits<std::int32_t>::min() + 1};
+    static constexpr std::int32_t kNotable[16] = {0,
+                                                  1,
+                                                  -1,
+                                                  12,
+                                                  20,
+                                                  40,
+                                                  48,
+                                                  60,
+                                                  96,
+                                                  144,
+                                                  1080,
+                                                  1920,
+                                                  std::numeric_limits<std::int32_t>::max(),
+                                                  std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max() - 1,
+                                                  std::numeric_limits<std::int32_t>::min() + 1};
     const std::uint8_t b = u8();
     if (b < 16) return kNotable[b];
     if (b < 128) return (b - 16) * 20;
@@ -149,10 +160,14 @@ std::string className(Bytes& b) {
 
 std::string processName(std::uint8_t flags) {
   switch ((flags >> 2) & 3) {
-    case 0: return "explorer.exe";
-    case 1: return "C:\\Windows\\EXPLORER.EXE";
-    case 2: return "othertray.exe";
-    default: return "";
+    case 0:
+      return "explorer.exe";
+    case 1:
+      return "C:\\Windows\\EXPLORER.EXE";
+    case 2:
+      return "othertray.exe";
+    default:
+      return "";
   }
 }
 

@@ -79,8 +79,8 @@ bool showsTime(std::string_view name, const std::vector<std::string>& timeTexts)
          at = haystack.find(needle, at + 1)) {
       const std::size_t end = at + needle.size();
       const bool digitBefore = at > 0 && isDigit(haystack[at - 1]) && isDigit(needle.front());
-      const bool digitAfter = end < haystack.size() && isDigit(haystack[end]) &&
-                              isDigit(needle.back());
+      const bool digitAfter =
+          end < haystack.size() && isDigit(haystack[end]) && isDigit(needle.back());
       if (!digitBefore && !digitAfter) return true;
     }
   }

@@ -26,8 +26,7 @@ class RecordedWindowTree final : public WindowTree {
   // whether or not such a window exists.
   void link(NativeWindow parent, NativeWindow child);
 
-  std::vector<NativeWindow> topLevelWindows(std::string_view className,
-                                            std::size_t limit) override;
+  std::vector<NativeWindow> topLevelWindows(std::string_view className, std::size_t limit) override;
   std::vector<NativeWindow> children(NativeWindow parent, std::size_t limit) override;
   std::string className(NativeWindow window) override;
   std::optional<ScreenRect> windowRect(NativeWindow window) override;

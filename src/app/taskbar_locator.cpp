@@ -154,15 +154,17 @@ struct DecisionRow {
 // program's own join. The far end stands in for a missing clock on a primary taskbar, and on a
 // Windows 11 secondary one (which shows a clock there); a secondary taskbar of an older shell
 // without a ClockButton has no clock to stand in for.
+// clang-format off
 constexpr DecisionRow kDecisionTable[] = {
-    // method                 kinds            Windows 11 only  what it takes
-    {ClockMethod::Classic, Kinds::Primary, false, &TaskbarFacts::classicClock},
-    {ClockMethod::ClockButton, Kinds::Secondary, false, &TaskbarFacts::clockButton},
-    {ClockMethod::ClockBridge, Kinds::Both, true, &TaskbarFacts::clockBridge},
-    {ClockMethod::Automation, Kinds::Both, true, &TaskbarFacts::automationClock},
-    {ClockMethod::Fallback, Kinds::Primary, false, &TaskbarFacts::fallback},
-    {ClockMethod::Fallback, Kinds::Secondary, true, &TaskbarFacts::fallback},
+    // method                  kinds             Windows 11 only  what it takes
+    {ClockMethod::Classic,     Kinds::Primary,   false,           &TaskbarFacts::classicClock},
+    {ClockMethod::ClockButton, Kinds::Secondary, false,           &TaskbarFacts::clockButton},
+    {ClockMethod::ClockBridge, Kinds::Both,      true,            &TaskbarFacts::clockBridge},
+    {ClockMethod::Automation,  Kinds::Both,      true,            &TaskbarFacts::automationClock},
+    {ClockMethod::Fallback,    Kinds::Primary,   false,           &TaskbarFacts::fallback},
+    {ClockMethod::Fallback,    Kinds::Secondary, true,            &TaskbarFacts::fallback},
 };
+// clang-format on
 
 bool kindFits(Kinds kinds, TaskbarKind kind) {
   return kinds == Kinds::Both || (kinds == Kinds::Primary) == (kind == TaskbarKind::Primary);
@@ -256,8 +258,8 @@ struct Listed {
 std::vector<Listed> listTaskbars(WindowTree& tree, std::string_view className) {
   std::vector<Listed> listed;
   for (const NativeWindow w : tree.topLevelWindows(className, kMaxTopLevelOfClass)) {
-    if (!w || std::any_of(listed.begin(), listed.end(),
-                          [&](const Listed& l) { return l.window == w; })) {
+    if (!w ||
+        std::any_of(listed.begin(), listed.end(), [&](const Listed& l) { return l.window == w; })) {
       continue;
     }
     if (!tree.visible(w)) continue;
@@ -328,8 +330,8 @@ std::vector<TaskbarPlacement> locateTaskbars(WindowTree& tree, const LocatorInpu
   std::vector<TaskbarPlacement> placements;
 
   const std::vector<Listed> primaries = listTaskbars(tree, kPrimaryTaskbarClass);
-  const auto shellFirst = std::find_if(primaries.begin(), primaries.end(),
-                                       [](const Listed& l) { return l.shell; });
+  const auto shellFirst =
+      std::find_if(primaries.begin(), primaries.end(), [](const Listed& l) { return l.shell; });
   const Listed* primary =
       shellFirst != primaries.end() ? &*shellFirst : (primaries.empty() ? nullptr : &primaries[0]);
   if (primary) {

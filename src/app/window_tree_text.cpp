@@ -61,7 +61,8 @@ std::optional<E> valueOf(const std::array<Named<E>, N>& names, std::string_view 
   return std::nullopt;
 }
 
-// --- Writing --------------------------------------------------------------------------------------
+// --- Writing
+// --------------------------------------------------------------------------------------
 
 constexpr char kHex[] = "0123456789abcdef";
 
@@ -70,11 +71,21 @@ void putText(std::string& out, std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           out += "\\x";
@@ -157,7 +168,8 @@ void putAutomation(std::string& out, const AutomationRecord& a) {
   }
 }
 
-// --- Reading --------------------------------------------------------------------------------------
+// --- Reading
+// --------------------------------------------------------------------------------------
 
 struct Token {
   std::string text;
@@ -201,11 +213,21 @@ std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& w
       if (i == line.size()) break;
       const char e = line[i++];
       switch (e) {
-        case '"': t.text.push_back('"'); break;
-        case '\\': t.text.push_back('\\'); break;
-        case 'n': t.text.push_back('\n'); break;
-        case 'r': t.text.push_back('\r'); break;
-        case 't': t.text.push_back('\t'); break;
+        case '"':
+          t.text.push_back('"');
+          break;
+        case '\\':
+          t.text.push_back('\\');
+          break;
+        case 'n':
+          t.text.push_back('\n');
+          break;
+        case 'r':
+          t.text.push_back('\r');
+          break;
+        case 't':
+          t.text.push_back('\t');
+          break;
         case 'x': {
           const int hi = i < line.size() ? hexDigit(line[i]) : -1;
           const int lo = i + 1 < line.size() ? hexDigit(line[i + 1]) : -1;
@@ -247,7 +269,8 @@ std::optional<std::int32_t> parseInt32(std::string_view s) {
     v = v * 10 + (c - '0');
   }
   if (negative) v = -v;
-  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+  if (v < std::numeric_limits<std::int32_t>::min() ||
+      v > std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(v);

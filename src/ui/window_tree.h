@@ -61,9 +61,9 @@ class WindowTree {
 
 // One element that a search met in a taskbar's clock area.
 struct AutomationElement {
-  std::string className;     // a XAML element reports its type here ("SystemTray.OmniButton")
-  std::string automationId;  // "NotificationCenterButton"
-  std::string name;          // what a screen reader reads: the clock's shows the time
+  std::string className;           // a XAML element reports its type here ("SystemTray.OmniButton")
+  std::string automationId;        // "NotificationCenterButton"
+  std::string name;                // what a screen reader reads: the clock's shows the time
   std::optional<ScreenRect> rect;  // BoundingRectangle; none when the element has none
   friend bool operator==(const AutomationElement&, const AutomationElement&) = default;
 };

@@ -1,10 +1,10 @@
 // Which element of a UI Automation search is the clock, and when a taskbar is searched again.
+#include "app/clock_automation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/clock_automation.h"
 
 namespace sv {
 namespace {
@@ -53,22 +53,27 @@ TEST(ClockAutomation, PicksTheElementThatShowsTheTime) {
       {"the time text's own element first",
        {element("Other", "12:34", a), element(std::string(kOmniButtonClass), "12:34 5.6.2024", b),
         element(std::string(kDateTimeContentClass), "12:34", c)},
-       AutomationOutcome::Found, c},
+       AutomationOutcome::Found,
+       c},
       {"the date and time button before any other",
        {element("Other", "12:34", a), element(std::string(kOmniButtonClass), "12:34", b)},
-       AutomationOutcome::Found, b},
+       AutomationOutcome::Found,
+       b},
       {"the first of equals",
-       {element("Other", "12:34", a), element("Another", "12:34", b)}, AutomationOutcome::Found,
+       {element("Other", "12:34", a), element("Another", "12:34", b)},
+       AutomationOutcome::Found,
        a},
       {"a known class that does not show the time is not the clock",
        {element(std::string(kDateTimeContentClass), "", a),
         element(std::string(kOmniButtonClass), "Notifications", b)},
-       AutomationOutcome::NotFound, {}},
+       AutomationOutcome::NotFound,
+       {}},
       {"no rectangle, or an empty or inverted one, is no clock",
        {element(std::string(kDateTimeContentClass), "12:34", std::nullopt),
         element(std::string(kOmniButtonClass), "12:34", ScreenRect{5, 5, 5, 9}),
         element("Other", "12:34", ScreenRect{9, 9, 1, 1}), element("Last", "12:34", c)},
-       AutomationOutcome::Found, c},
+       AutomationOutcome::Found,
+       c},
       {"nothing met", {}, AutomationOutcome::NotFound, {}},
   };
   for (const Row& r : rows) {

@@ -7,7 +7,7 @@
 namespace sv::test {
 
 struct EmbeddedFile {
-  std::string_view name;   // the file name, "xp-classic.txt"
+  std::string_view name;  // the file name, "xp-classic.txt"
   std::string_view bytes;
 };
 

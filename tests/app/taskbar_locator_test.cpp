@@ -1,5 +1,7 @@
 // The taskbar locator: its decision table over recorded trees of today's shells and over trees
 // made to break it, the edge and fallback geometry, and the fullscreen rule.
+#include "app/taskbar_locator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "app/recorded_window_tree.h"
-#include "app/taskbar_locator.h"
 #include "app/window_tree_text.h"
 #include "recorded_taskbars.h"
 
@@ -55,8 +56,8 @@ WindowTreeDocument loneTaskbar(ScreenRect taskbar, ScreenRect monitor, int dpi,
   d.faceSize = face;
   d.windows.push_back(
       WindowRecord{0x100, 0, "Shell_TrayWnd", taskbar, true, true, "explorer.exe", dpi, monitor});
-  d.windows.push_back(
-      WindowRecord{0x102, 0x100, std::string(kContentBridgeClass), taskbar, true, false, "", 0, {}});
+  d.windows.push_back(WindowRecord{
+      0x102, 0x100, std::string(kContentBridgeClass), taskbar, true, false, "", 0, {}});
   d.windows.push_back(WindowRecord{0x104, 0x100, "TrayNotifyWnd", taskbar, true, false, "", 0, {}});
   return d;
 }
@@ -87,20 +88,26 @@ const std::string kWin11SecondaryAtFarEnd =
 
 const DecisionCase kDecisionCases[] = {
     // --- The classic chain ---
-    {"Windows XP", file("xp-classic.txt"),
+    {"Windows XP",
+     file("xp-classic.txt"),
      {"decision 0x10030 primary bottom classic taskbar 0 738 1024 768 clock 0x10038 "
       "rect 961 740 1020 768 dpi 96 topmost"}},
-    {"Windows 7", file("win7-classic.txt"),
+    {"Windows 7",
+     file("win7-classic.txt"),
      {"decision 0x20086 primary bottom classic taskbar 0 728 1366 768 clock 0x2008c "
       "rect 1274 728 1336 768 dpi 96 topmost"}},
     {"the classic clock sticking out of the taskbar: its rectangle is clipped",
      file("xp-classic.txt",
-          [](WindowTreeDocument& d) { windowOf(d, 0x10038).rect = ScreenRect{961, 700, 1100, 800}; }),
+          [](WindowTreeDocument& d) {
+            windowOf(d, 0x10038).rect = ScreenRect{961, 700, 1100, 800};
+          }),
      {"decision 0x10030 primary bottom classic taskbar 0 738 1024 768 clock 0x10038 "
       "rect 961 738 1024 768 dpi 96 topmost"}},
     {"the classic clock with an inverted rectangle: still the classic join, no rectangle",
      file("xp-classic.txt",
-          [](WindowTreeDocument& d) { windowOf(d, 0x10038).rect = ScreenRect{1020, 768, 961, 740}; }),
+          [](WindowTreeDocument& d) {
+            windowOf(d, 0x10038).rect = ScreenRect{1020, 768, 961, 740};
+          }),
      {"decision 0x10030 primary bottom classic taskbar 0 738 1024 768 clock 0x10038 dpi 96 "
       "topmost"}},
     {"the Windows 10 taskbar restored on Windows 11: the chain beside a bridge",
@@ -109,7 +116,8 @@ const DecisionCase kDecisionCases[] = {
       "rect 1838 1040 1905 1080 dpi 96 topmost windows11"}},
 
     // --- Windows 10 secondary taskbars ---
-    {"Windows 10 with two secondary taskbars", file("win10-two-secondary.txt"),
+    {"Windows 10 with two secondary taskbars",
+     file("win10-two-secondary.txt"),
      {"decision 0x100d2 primary bottom classic taskbar 0 1040 1920 1080 clock 0x100e2 "
       "rect 1838 1040 1905 1080 dpi 96 topmost",
       "decision 0x30112 secondary bottom clock-button taskbar 1920 1380 4480 1440 clock 0x3011a "
@@ -126,7 +134,8 @@ const DecisionCase kDecisionCases[] = {
       "rect -144 0 -15 40 dpi 96 topmost"}},
 
     // --- Windows 11 ---
-    {"Windows 11 with the clock bridge", file("win11-bridge.txt"),
+    {"Windows 11 with the clock bridge",
+     file("win11-bridge.txt"),
      {"decision 0x10120 primary bottom clock-bridge taskbar 0 1368 2560 1440 clock 0x10132 "
       "rect 2370 1368 2538 1440 dpi 144 topmost windows11",
       "decision 0x30140 secondary bottom clock-bridge taskbar 2560 1032 4480 1080 clock 0x30148 "
@@ -140,7 +149,8 @@ const DecisionCase kDecisionCases[] = {
       "rect 4350 1032 4468 1080 dpi 96 topmost windows11"}},
     {"Windows 11 with an empty notification area and the search's rectangle",
      file("win11-empty-notify.txt"),
-     {"decision 0x10150 primary bottom automation taskbar 0 1020 1920 1080 rect 1780 1020 1890 1080 "
+     {"decision 0x10150 primary bottom automation taskbar 0 1020 1920 1080 rect 1780 1020 1890 "
+      "1080 "
       "dpi 120 topmost windows11 automation-root 0x10152",
       kWin11SecondaryAtFarEnd}},
     {"the same with the search failing",
@@ -168,7 +178,8 @@ const DecisionCase kDecisionCases[] = {
      {kWin11PrimaryAtFarEnd, kWin11SecondaryAtFarEnd}},
 
     // --- Which "Shell_TrayWnd" ---
-    {"a decoy of another program on top, and Wine's hidden 0 x 0 one", file("decoy.txt"),
+    {"a decoy of another program on top, and Wine's hidden 0 x 0 one",
+     file("decoy.txt"),
      {"decision 0x50030 primary bottom classic taskbar 0 738 1024 768 clock 0x50034 "
       "rect 950 740 1010 766 dpi 96 topmost"}},
     {"the decoy alone (beside the hidden one) is the taskbar there is",
@@ -181,50 +192,78 @@ const DecisionCase kDecisionCases[] = {
     {"Wine's hidden 0 x 0 one alone: no taskbar", file("wine-explorer.txt"), {}},
 
     // --- The far end on every edge ---
-    {"bottom, 96 DPI", [] { return loneTaskbar({0, 1040, 1920, 1080}, {0, 0, 1920, 1080}, 96); },
+    {"bottom, 96 DPI",
+     [] {
+       return loneTaskbar({0, 1040, 1920, 1080}, {0, 0, 1920, 1080}, 96);
+     },
      {"decision 0x100 primary bottom fallback taskbar 0 1040 1920 1080 rect 1848 1050 1908 1070 "
       "dpi 96 topmost windows11 automation-root 0x102"}},
-    {"top, 96 DPI", [] { return loneTaskbar({0, 0, 1920, 40}, {0, 0, 1920, 1080}, 96); },
+    {"top, 96 DPI",
+     [] {
+       return loneTaskbar({0, 0, 1920, 40}, {0, 0, 1920, 1080}, 96);
+     },
      {"decision 0x100 primary top fallback taskbar 0 0 1920 40 rect 1848 10 1908 30 dpi 96 "
       "topmost windows11 automation-root 0x102"}},
-    {"left, 96 DPI", [] { return loneTaskbar({0, 0, 62, 1080}, {0, 0, 1920, 1080}, 96); },
+    {"left, 96 DPI",
+     [] {
+       return loneTaskbar({0, 0, 62, 1080}, {0, 0, 1920, 1080}, 96);
+     },
      {"decision 0x100 primary left fallback taskbar 0 0 62 1080 rect 1 1048 61 1068 dpi 96 "
       "topmost windows11 automation-root 0x102"}},
-    {"right, 96 DPI", [] { return loneTaskbar({1858, 0, 1920, 1080}, {0, 0, 1920, 1080}, 96); },
+    {"right, 96 DPI",
+     [] {
+       return loneTaskbar({1858, 0, 1920, 1080}, {0, 0, 1920, 1080}, 96);
+     },
      {"decision 0x100 primary right fallback taskbar 1858 0 1920 1080 rect 1859 1048 1919 1068 "
       "dpi 96 topmost windows11 automation-root 0x102"}},
     // A monitor left of the primary one; odd thicknesses put the centre on a half pixel, which
     // rounds to even.
     {"bottom, 144 DPI",
-     [] { return loneTaskbar({-2880, 1548, 0, 1620}, {-2880, 0, 0, 1620}, 144); },
+     [] {
+       return loneTaskbar({-2880, 1548, 0, 1620}, {-2880, 0, 0, 1620}, 144);
+     },
      {"decision 0x100 primary bottom fallback taskbar -2880 1548 0 1620 rect -78 1574 -18 1594 "
       "dpi 144 topmost windows11 automation-root 0x102"}},
     {"top, 144 DPI, 73 pixels thick",
-     [] { return loneTaskbar({-2880, 0, 0, 73}, {-2880, 0, 0, 1620}, 144); },
+     [] {
+       return loneTaskbar({-2880, 0, 0, 73}, {-2880, 0, 0, 1620}, 144);
+     },
      {"decision 0x100 primary top fallback taskbar -2880 0 0 73 rect -78 26 -18 46 dpi 144 "
       "topmost windows11 automation-root 0x102"}},
     {"left, 144 DPI, 93 pixels thick",
-     [] { return loneTaskbar({-2880, 0, -2787, 1620}, {-2880, 0, 0, 1620}, 144); },
+     [] {
+       return loneTaskbar({-2880, 0, -2787, 1620}, {-2880, 0, 0, 1620}, 144);
+     },
      {"decision 0x100 primary left fallback taskbar -2880 0 -2787 1620 rect -2864 1582 -2804 1602 "
       "dpi 144 topmost windows11 automation-root 0x102"}},
     {"right, 144 DPI, 93 pixels thick",
-     [] { return loneTaskbar({-93, 0, 0, 1620}, {-2880, 0, 0, 1620}, 144); },
+     [] {
+       return loneTaskbar({-93, 0, 0, 1620}, {-2880, 0, 0, 1620}, 144);
+     },
      {"decision 0x100 primary right fallback taskbar -93 0 0 1620 rect -77 1582 -17 1602 dpi 144 "
       "topmost windows11 automation-root 0x102"}},
     {"an auto-hidden taskbar, mostly below its monitor",
-     [] { return loneTaskbar({0, 1078, 1920, 1118}, {0, 0, 1920, 1080}, 96); },
+     [] {
+       return loneTaskbar({0, 1078, 1920, 1118}, {0, 0, 1920, 1080}, 96);
+     },
      {"decision 0x100 primary bottom fallback taskbar 0 1078 1920 1118 rect 1848 1088 1908 1108 "
       "dpi 96 topmost windows11 automation-root 0x102"}},
     {"a face thicker than the taskbar is clipped to it",
-     [] { return loneTaskbar({0, 1040, 1920, 1080}, {0, 0, 1920, 1080}, 96, Size{60, 60}); },
+     [] {
+       return loneTaskbar({0, 1040, 1920, 1080}, {0, 0, 1920, 1080}, 96, Size{60, 60});
+     },
      {"decision 0x100 primary bottom fallback taskbar 0 1040 1920 1080 rect 1848 1040 1908 1080 "
       "dpi 96 topmost windows11 automation-root 0x102"}},
     {"no face size yet: no face",
-     [] { return loneTaskbar({0, 1040, 1920, 1080}, {0, 0, 1920, 1080}, 96, Size{0, 20}); },
+     [] {
+       return loneTaskbar({0, 1040, 1920, 1080}, {0, 0, 1920, 1080}, 96, Size{0, 20});
+     },
      {"decision 0x100 primary bottom none taskbar 0 1040 1920 1080 dpi 96 topmost windows11 "
       "automation-root 0x102"}},
     {"a DPI beyond reason counts as 96, a monitor without area as none",
-     [] { return loneTaskbar({0, 1040, 1920, 1080}, {5, 5, 5, 5}, 100000); },
+     [] {
+       return loneTaskbar({0, 1040, 1920, 1080}, {5, 5, 5, 5}, 100000);
+     },
      {"decision 0x100 primary bottom fallback taskbar 0 1040 1920 1080 rect 1848 1050 1908 1070 "
       "dpi 96 topmost windows11 automation-root 0x102"}},
     {"the whole 32-bit plane",

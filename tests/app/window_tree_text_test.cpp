@@ -1,5 +1,7 @@
 // The taskbar report's text: writer and reader round trips, what the reader does with lines it
 // cannot read, and the bounded recording of a live tree.
+#include "app/window_tree_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "app/recorded_window_tree.h"
-#include "app/window_tree_text.h"
 #include "recorded_taskbars.h"
 
 namespace sv {
@@ -19,7 +20,8 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 std::string describe(const WindowTreeReadResult& r) {
   std::string s;
-  for (const TextProblem& p : r.problems) s += "line " + std::to_string(p.line) + ": " + p.what + "\n";
+  for (const TextProblem& p : r.problems)
+    s += "line " + std::to_string(p.line) + ": " + p.what + "\n";
   return s;
 }
 
@@ -32,20 +34,22 @@ WindowTreeDocument everything() {
                                    ScreenRect{0, 0, 1920, 1080}});
   // A child that comes before its parent, an unknown parent, a quote, a backslash, control
   // bytes, DEL, Cyrillic, an empty class and an ID of all ones.
-  d.windows.push_back(WindowRecord{0x30, 0x20, "a \"b\" c\\d", std::nullopt, false, false, "", 0,
-                                   std::nullopt});
-  d.windows.push_back(WindowRecord{0x20, 0x10, std::string("\t\n\r\x01\x1f\x7f", 6),
-                                   ScreenRect{}, true, false, "", -5, std::nullopt});
+  d.windows.push_back(
+      WindowRecord{0x30, 0x20, "a \"b\" c\\d", std::nullopt, false, false, "", 0, std::nullopt});
+  d.windows.push_back(WindowRecord{0x20, 0x10, std::string("\t\n\r\x01\x1f\x7f", 6), ScreenRect{},
+                                   true, false, "", -5, std::nullopt});
   d.windows.push_back(WindowRecord{std::numeric_limits<NativeWindow>::max(), 0xABCDEF,
                                    "\xD0\xA7\xD0\xB0\xD1\x81\xD1\x8B", ScreenRect{1, 2, 3, 4},
                                    false, true, "", 0, std::nullopt});
-  d.windows.push_back(WindowRecord{0x40, 0x10, "", std::nullopt, false, false, "", 0,
-                                   std::nullopt});
+  d.windows.push_back(
+      WindowRecord{0x40, 0x10, "", std::nullopt, false, false, "", 0, std::nullopt});
   ClockAutomationAnswer found;
   found.outcome = AutomationOutcome::Found;
   found.clock = ScreenRect{1780, 1020, 1890, 1080};
   found.elements.push_back(AutomationElement{"SystemTray.OmniButton", "NotificationCenterButton",
-                                             "\xE2\x80\x8E" "12:34 \"x\"", ScreenRect{1, 1, 2, 2}});
+                                             "\xE2\x80\x8E"
+                                             "12:34 \"x\"",
+                                             ScreenRect{1, 1, 2, 2}});
   found.elements.push_back(AutomationElement{"", "", "", std::nullopt});
   d.automation.push_back(AutomationRecord{0x10, found});
   for (const AutomationOutcome o :
@@ -54,9 +58,17 @@ WindowTreeDocument everything() {
     a.outcome = o;
     d.automation.push_back(AutomationRecord{0x100 + static_cast<NativeWindow>(o), a});
   }
-  const TaskbarPlacement p{TaskbarKind::Secondary, 0x10, ScreenRect{kMin, kMin, kMax, kMax},
-                           TaskbarEdge::Right, ClockMethod::ClockButton, 0x20,
-                           ScreenRect{5, 6, 7, 8}, 144, true, true, 0x30};
+  const TaskbarPlacement p{TaskbarKind::Secondary,
+                           0x10,
+                           ScreenRect{kMin, kMin, kMax, kMax},
+                           TaskbarEdge::Right,
+                           ClockMethod::ClockButton,
+                           0x20,
+                           ScreenRect{5, 6, 7, 8},
+                           144,
+                           true,
+                           true,
+                           0x30};
   d.decisions.push_back(p);
   const ClockMethod methods[] = {ClockMethod::Classic, ClockMethod::ClockBridge,
                                  ClockMethod::Automation, ClockMethod::Fallback, ClockMethod::None};
@@ -218,8 +230,8 @@ TEST(WindowTreeText, KeepsAHundredProblemsAndCountsThemAll) {
 // --- Recording a live tree ----------------------------------------------------------------------
 
 WindowRecord plain(NativeWindow id, NativeWindow parent, std::string cls) {
-  return WindowRecord{id, parent, std::move(cls), ScreenRect{0, 0, 10, 10}, true, false, "", 0,
-                      std::nullopt};
+  return WindowRecord{id, parent, std::move(cls), ScreenRect{0, 0, 10, 10}, true, false,
+                      "", 0,      std::nullopt};
 }
 
 TEST(WindowTreeText, RecordsEachWindowOnceThroughLoops) {
