@@ -18,16 +18,9 @@
 #include "core/bitmap.h"
 #include "core/text_codec.h"
 #include "ui/message.h"
+#include "ui/window_tree.h"  // NativeWindow, ScreenRect
 
 namespace sv {
-
-// A window of the platform found by class name (the tray clock and its parents); 0 is none.
-using NativeWindow = std::uintptr_t;
-
-// A rectangle in screen pixels, as the platform reports a window's extent.
-struct ScreenRect {
-  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
 
 enum class MouseButton : std::int16_t { Left = 1, Right = 2, Middle = 4 };
 
