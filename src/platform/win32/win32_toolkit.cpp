@@ -355,16 +355,19 @@ bool Win32Toolkit::dispatch(MSG& msg) {
 int Win32Toolkit::runMessageLoop() {
   MSG msg{};
   for (;;) {
+    // Also before the first wait: a hand-over may have come while a modal loop ran outside any
+    // message of this loop (a message box of the start).
+    deliverHandOvers();
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     dispatch(msg);
-    deliverHandOvers();
   }
   return static_cast<int>(msg.wParam);
 }
 
 bool Win32Toolkit::pumpMessages() {
   MSG msg{};
+  deliverHandOvers();
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (!dispatch(msg)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
