@@ -77,6 +77,7 @@ bool copyWhole(const fs::path& source, OutputFile& out) {
 fs::path argumentPath(std::string_view workingFolder, std::string_view argument) {
   while (!argument.empty() && argument.front() == '"') argument.remove_prefix(1);
   while (!argument.empty() && argument.back() == '"') argument.remove_suffix(1);
+  if (argument.empty()) return {};  // names nothing, also not the working folder
   const fs::path path = pathFromUtf8(argument);
   if (path.is_absolute() || workingFolder.empty()) return path;
   // On Windows a path such as "\skins\a.qxs" or "D:a.qxs" keeps its own root or drive here.

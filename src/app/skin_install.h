@@ -13,7 +13,8 @@
 namespace sv {
 
 // The full path an argument names for a start made in `workingFolder`: quotes around it go (no
-// Windows path holds one), and a relative path is taken from the working folder.
+// Windows path holds one), and a relative path is taken from the working folder. Empty when the
+// argument names nothing.
 std::filesystem::path argumentPath(std::string_view workingFolder, std::string_view argument);
 
 enum class PackageCheck {

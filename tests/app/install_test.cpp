@@ -285,6 +285,16 @@ TEST_F(InstallTest, RelativeAndQuotedPathsAreTakenFromTheFolderOfTheStart) {
   EXPECT_TRUE(tk.messages().empty());
 }
 
+TEST_F(InstallTest, EmptyArgumentsNameNothing) {
+  startFirst();
+  const std::string ini = settingsFile();
+  startSecond({"", "\"\""});
+  tk.advance(100);
+  EXPECT_TRUE(tk.messages().empty()) << "not even the working folder is taken for a package";
+  EXPECT_EQ(settingsFile(), ini);
+  EXPECT_EQ(splashShows(), 0);
+}
+
 TEST_F(InstallTest, SeveralPackagesAreInstalledAndTheLastOneShown) {
   startFirst();
   download("c.qxs", plainSkin(kBlue));
