@@ -52,7 +52,8 @@ bool Application::installPackages(const CommandLine& commandLine) {
   for (const std::string& argument : commandLine.arguments) {
     const std::filesystem::path source = argumentPath(commandLine.workingFolder, argument);
     if (source.empty()) continue;
-    const InstallOutcome outcome = installSkinPackage(env_.toolkit, env_.appFolder, codec(), source);
+    const InstallOutcome outcome =
+        installSkinPackage(env_.toolkit, env_.appFolder, codec(), source);
     if (ended_) return false;
     if (outcome.result == InstallResult::Installed) shown = outcome.skinName;
   }

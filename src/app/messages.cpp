@@ -71,11 +71,11 @@ MessageSpec installError(std::string line1, std::string_view line2) {
 }  // namespace
 
 MessageSpec notASkinMessage(const std::filesystem::path& file, NotASkinReason reason) {
-  return installError(std::string(texts::kFileNotFoundPrefix)
-                          .append(inQuotes(pathToUtf8(file)))
-                          .append(texts::kNotASkinSuffix),
-                      reason == NotASkinReason::NotQxsName ? texts::kSkinExtensionHint
-                                                           : texts::kSkinNotInstalled);
+  return installError(
+      std::string(texts::kFileNotFoundPrefix)
+          .append(inQuotes(pathToUtf8(file)))
+          .append(texts::kNotASkinSuffix),
+      reason == NotASkinReason::NotQxsName ? texts::kSkinExtensionHint : texts::kSkinNotInstalled);
 }
 
 MessageSpec unreadableFileMessage(const std::filesystem::path& file) {

@@ -137,9 +137,9 @@ InstallOutcome installSkinPackage(Toolkit& toolkit, const fs::path& appFolder,
   }
 
   createFolder(skinsFolder);  // a portable copy may have lost it; a failure shows in the copy
-  const ReplaceResult copied = replaceFileWhole(
-      skinsFolder / pathFromUtf8(outcome.skinName), kCopySuffix,
-      [&source](OutputFile& out) { return copyWhole(source, out); });
+  const ReplaceResult copied =
+      replaceFileWhole(skinsFolder / pathFromUtf8(outcome.skinName), kCopySuffix,
+                       [&source](OutputFile& out) { return copyWhole(source, out); });
   if (!copied.replaced()) {
     toolkit.showMessage(copyFailedMessage(source, skinsFolder));
     outcome.result = InstallResult::CopyFailed;

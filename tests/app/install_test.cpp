@@ -106,7 +106,8 @@ class InstallTest : public ::testing::Test, public test::AppScene {
   // The first start: it takes the session's claim and runs.
   void startFirst(const CommandLine& commandLine = {}) {
     firstGate = std::make_unique<HeadlessInstanceGate>(session, tk);
-    const StartResult r = startInstance(*firstGate, commandLine, [&] { return start(commandLine) ? 0 : 1; });
+    const StartResult r =
+        startInstance(*firstGate, commandLine, [&] { return start(commandLine) ? 0 : 1; });
     ASSERT_EQ(r.role, StartRole::First);
     ASSERT_EQ(r.exitCode, 0);
     tk.advance(100);
@@ -118,12 +119,11 @@ class InstallTest : public ::testing::Test, public test::AppScene {
     HeadlessToolkit secondToolkit;
     HeadlessInstanceGate gate(session, secondToolkit);
     bool ran = false;
-    const StartResult r =
-        startInstance(gate, CommandLine{pathToUtf8(downloads / "Загрузки"), std::move(arguments)},
-                      [&ran] {
-                        ran = true;
-                        return 0;
-                      });
+    const StartResult r = startInstance(
+        gate, CommandLine{pathToUtf8(downloads / "Загрузки"), std::move(arguments)}, [&ran] {
+          ran = true;
+          return 0;
+        });
     EXPECT_FALSE(ran) << "a second start runs no program";
     EXPECT_EQ(secondToolkit.overlaysCreated(), 0);
     EXPECT_TRUE(secondToolkit.messages().empty());
@@ -131,8 +131,13 @@ class InstallTest : public ::testing::Test, public test::AppScene {
     return r;
   }
 
+  // A file or folder of the downloads folder; `name` is UTF-8 (a narrow text appended to a path
+  // would be read in the ANSI code page on Windows).
+  fs::path inDownloads(const std::string& name) {
+    return downloads / "Загрузки" / pathFromUtf8(name);
+  }
   fs::path download(const std::string& name, const std::string& bytes) {
-    const fs::path p = downloads / "Загрузки" / name;
+    const fs::path p = inDownloads(name);
     writeFile(p, bytes);
     return p;
   }
@@ -168,7 +173,7 @@ TEST_F(InstallTest, ASecondStartHandsItsPackageOverAndTheFirstShowsIt) {
 
   EXPECT_EQ(startSecond({"ночь.qxs"}).role, StartRole::HandedOver);
   EXPECT_TRUE(tk.messages().empty());
-  EXPECT_EQ(readFile(app / "skins" / "ночь.qxs"), plainSkin(kBlue));
+  EXPECT_EQ(readFile(app / "skins/ночь.qxs"), plainSkin(kBlue));
   EXPECT_EQ(settingsFile(), settingsFileText("ночь.qxs", false, cp1251Codec()))
       << "qx.ini names the new skin and keeps the animation switch";
   // The restart cycle: the overlay goes, the splash shows, and 50 ms later the new face is up.
@@ -273,8 +278,8 @@ TEST_F(InstallTest, AFirstStartWhoseInstallFailsStartsAsAlways) {
 TEST_F(InstallTest, RelativeAndQuotedPathsAreTakenFromTheFolderOfTheStart) {
   startFirst();
   download("c.qxs", plainSkin(kBlue));
-  fs::create_directory(downloads / "Загрузки" / "sub");
-  writeFile(downloads / "Загрузки" / "sub" / "d e.qxs", plainSkin(kGreen));
+  fs::create_directory(inDownloads("sub"));
+  writeFile(inDownloads("sub/d e.qxs"), plainSkin(kGreen));
   startSecond({"c.qxs"});
   tk.advance(100);
   EXPECT_EQ(faceColour(), kBlue);
@@ -365,7 +370,7 @@ TEST_F(InstallTest, APackageInTheSkinsFolderIsChosenWithoutQuestionOrCopy) {
 }
 
 TEST_F(InstallTest, WhatIsNoInstallablePackageGetsItsMessageAndChangesNothing) {
-  fs::create_directory(downloads / "Загрузки" / "folder.qxs");
+  fs::create_directory(inDownloads("folder.qxs"));
   download("empty.qxs", "");
   download("nosettings.qxs", test::PackageBuilder().count(1).member("back.bmp", "BM").bytes());
   download("skin.zip", plainSkin(kBlue));
@@ -466,8 +471,8 @@ TEST_F(InstallTest, ACopyThatCannotBeWrittenLeavesTheSkinsAsTheyWere) {
       tk.advance(100);
       ASSERT_FALSE(tk.messages().empty());
       EXPECT_EQ(tk.messages().back().text,
-                "Не удалось скопировать файл \"" + pathToUtf8(downloads / "Загрузки" / name) +
-                    "\" в папку \"" + pathToUtf8(appPath(app.path(), "\\skins")) +
+                "Не удалось скопировать файл \"" + pathToUtf8(inDownloads(name)) + "\" в папку \"" +
+                    pathToUtf8(appPath(app.path(), "\\skins")) +
                     "\".\r\nПроверьте, что в эту папку можно записывать и что на диске есть "
                     "место.");
       EXPECT_EQ(tk.messages().back().icon, MessageIcon::Critical);

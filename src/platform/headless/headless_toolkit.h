@@ -189,8 +189,7 @@ class HeadlessToolkit final : public Toolkit {
   void setShellRestartHandler(std::function<void()> handler) override {
     shellRestarted_ = std::move(handler);
   }
-  void setHandOverHandler(
-      std::function<void(std::span<const std::uint8_t>)> handler) override {
+  void setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) override {
     handOver_ = std::move(handler);
   }
   void setEndRequestHandler(std::function<void()> handler) override {

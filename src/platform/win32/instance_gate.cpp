@@ -39,9 +39,8 @@ bool Win32InstanceGate::handOver(std::span<const std::uint8_t> payload) {
   data.cbData = static_cast<DWORD>(payload.size());
   data.lpData = const_cast<std::uint8_t*>(payload.data());
   DWORD_PTR answer = 0;
-  const LRESULT sent =
-      SendMessageTimeoutW(owner, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                          SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs, &answer);
+  const LRESULT sent = SendMessageTimeoutW(owner, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                           SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs, &answer);
   return sent != 0 && answer == TRUE;
 }
 

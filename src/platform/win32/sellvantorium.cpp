@@ -66,13 +66,15 @@ int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
   // The claim comes before any window: a later start must find the owner window of the running
   // instance, never one of its own.
   Win32InstanceGate gate;
-  return startInstance(gate, commandLine, [&] {
-           Win32Toolkit toolkit(instance);
-           SystemClock clock;
-           SplitMixRandom random;
-           const AppEnvironment env{toolkit, appFolder, clock, random};
-           return runApplication(env, commandLine, [&toolkit] { return toolkit.runMessageLoop(); });
-         })
+  return startInstance(gate, commandLine,
+                       [&] {
+                         Win32Toolkit toolkit(instance);
+                         SystemClock clock;
+                         SplitMixRandom random;
+                         const AppEnvironment env{toolkit, appFolder, clock, random};
+                         return runApplication(env, commandLine,
+                                               [&toolkit] { return toolkit.runMessageLoop(); });
+                       })
       .exitCode;
 }
 

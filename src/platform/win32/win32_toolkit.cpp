@@ -182,8 +182,7 @@ void Win32Toolkit::setShellRestartHandler(std::function<void()> handler) {
   shellRestart_ = std::move(handler);
 }
 
-void Win32Toolkit::setHandOverHandler(
-    std::function<void(std::span<const std::uint8_t>)> handler) {
+void Win32Toolkit::setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) {
   handOver_ = std::move(handler);
 }
 

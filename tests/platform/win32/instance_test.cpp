@@ -2,14 +2,14 @@
 // the owner window as a later start sends it, which the message loop passes on only between its
 // own messages. The cases run alone: a test process running beside them would hold an owner
 // window of the same class.
-#include <windows.h>
+#include "app/instance.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <vector>
 
-#include "app/instance.h"
 #include "platform/win32/instance_gate.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/win32_toolkit.h"
