@@ -14,7 +14,7 @@ E2E_ROOT="$PWD"
 source tests/e2e/lib.sh
 
 ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
-  wine wine64 xvfb xdotool x11-apps imagemagick
+  wine wine64 xvfb xdotool x11-apps imagemagick nsis python3-yaml
 jobs="${SV_JOBS:-$(nproc)}"
 WORK="$BUILD_DIR/e2e"
 

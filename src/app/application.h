@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 
+#include "app/instance.h"
 #include "config/settings_file.h"
 #include "core/clock.h"
 #include "skin/load_skin.h"
@@ -33,8 +35,13 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // The start sequence: frmView is created and loaded (which loads frmMain and the skin), then
-  // shown. Returns false when the process ended on the way.
-  bool start();
+  // shown. Returns false when the process ended on the way. A command line that names skin
+  // packages installs them first, so that the load shows the last one installed.
+  bool start(const CommandLine& commandLine = {});
+
+  // What another start of the program handed over (the bytes of app/instance.h, outside input):
+  // the packages it names are installed and the last one shown through the restart cycle.
+  void handOverArrived(std::span<const std::uint8_t> payload);
 
   Toolkit& toolkit() { return env_.toolkit; }
   const std::filesystem::path& appFolder() const { return env_.appFolder; }
@@ -75,8 +82,16 @@ class Application {
   bool ended() const { return ended_; }
 
  private:
+  // Installs the packages the command line names; true when one was installed and qx.ini now
+  // names the last of them.
+  bool installPackages(const CommandLine& commandLine);
+  // The animation switch qx.ini gives now: a load has read it, or, before the first load, the
+  // file on disk (on when there is none, as the default writer would make it).
+  bool currentAnimationSwitch() const;
+
   AppEnvironment env_;
   bool ended_ = false;
+  bool settingsRead_ = false;
   std::uint8_t aboutFrameCounter_ = 0;
   std::unique_ptr<FrmMain> frmMain_;
   bool frmMainLoadFailed_ = false;
@@ -89,6 +104,8 @@ class Application {
 
 // Runs the system: the start sequence, then the platform's event loop (run by `eventLoop`,
 // which a headless caller may leave empty). Returns the process exit code.
+int runApplication(const AppEnvironment& env, const CommandLine& commandLine,
+                   const std::function<int()>& eventLoop);
 int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop);
 
 }  // namespace sv

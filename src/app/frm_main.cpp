@@ -31,12 +31,24 @@ bool FrmMain::load() {
     app_.endProcess();
     return false;
   }
+  buildSkinItems();
+  return true;
+}
+
+void FrmMain::buildSkinItems() {
   menu_.skinItems.clear();
   for (std::size_t i = 0; i < skinList_.size(); ++i) {
     file1Selection_ = static_cast<int>(i);
     menu_.skinItems.push_back(SkinMenuItem{skinList_[i], false, true});
   }
-  return true;
+}
+
+void FrmMain::reloadSkinList() {
+  std::vector<std::string> listed = listSkinPackages(appPath(app_.appFolder(), kSkinsFolder))
+                                        .value_or(std::vector<std::string>{});
+  if (listed.empty()) return;
+  skinList_ = std::move(listed);
+  buildSkinItems();
 }
 
 std::string FrmMain::selectFirstSkin() {

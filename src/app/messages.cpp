@@ -52,4 +52,66 @@ MessageSpec exitQuestionMessage() {
   return m;
 }
 
+namespace {
+
+std::string inQuotes(std::string_view text) {
+  return std::string("\"").append(text).append("\"");
+}
+
+MessageSpec installError(std::string line1, std::string_view line2) {
+  MessageSpec m;
+  m.text = std::move(line1);
+  m.text.append(texts::kCrLf).append(line2);
+  m.title = texts::kAppTitle;
+  m.icon = MessageIcon::Critical;
+  m.buttons = MessageButtons::Ok;
+  return m;
+}
+
+}  // namespace
+
+MessageSpec notASkinMessage(const std::filesystem::path& file, NotASkinReason reason) {
+  return installError(
+      std::string(texts::kFileNotFoundPrefix)
+          .append(inQuotes(pathToUtf8(file)))
+          .append(texts::kNotASkinSuffix),
+      reason == NotASkinReason::NotQxsName ? texts::kSkinExtensionHint : texts::kSkinNotInstalled);
+}
+
+MessageSpec unreadableFileMessage(const std::filesystem::path& file) {
+  return installError(
+      std::string(texts::kCannotReadPrefix).append(inQuotes(pathToUtf8(file))).append("."),
+      texts::kSkinNotInstalled);
+}
+
+MessageSpec nameOutsideCodePageMessage(std::string_view fileName) {
+  return installError(std::string(texts::kFileNamePrefix)
+                          .append(inQuotes(fileName))
+                          .append(texts::kNameOutsideCodePageSuffix),
+                      texts::kRenameHint);
+}
+
+MessageSpec copyFailedMessage(const std::filesystem::path& file,
+                              const std::filesystem::path& skinsFolder) {
+  return installError(std::string(texts::kCannotCopyPrefix)
+                          .append(inQuotes(pathToUtf8(file)))
+                          .append(texts::kIntoFolder)
+                          .append(inQuotes(pathToUtf8(skinsFolder)))
+                          .append("."),
+                      texts::kCannotCopyHint);
+}
+
+MessageSpec replaceSkinQuestion(std::string_view skinName) {
+  MessageSpec m;
+  m.text.append(texts::kSkinPrefix)
+      .append(inQuotes(skinName))
+      .append(texts::kAlreadyInstalledSuffix)
+      .append(texts::kCrLf)
+      .append(texts::kReplaceQuestion);
+  m.title = texts::kAppTitle;
+  m.icon = MessageIcon::Question;
+  m.buttons = MessageButtons::YesNo;
+  return m;
+}
+
 }  // namespace sv

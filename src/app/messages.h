@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "skin/load_events.h"
 #include "ui/message.h"
@@ -20,5 +21,17 @@ MessageSpec noSkinMessage();
 
 // The exit command asks before it ends the process.
 MessageSpec exitQuestionMessage();
+
+// Installing a skin package from the command line: the file is no package (no "set.txt" in it,
+// or not a "*.qxs" name), cannot be read, has a name the settings file cannot hold, or could not
+// be copied into the skins folder; and the question before a package of the same name is
+// replaced.
+enum class NotASkinReason { NoSettingsMember, NotQxsName };
+MessageSpec notASkinMessage(const std::filesystem::path& file, NotASkinReason reason);
+MessageSpec unreadableFileMessage(const std::filesystem::path& file);
+MessageSpec nameOutsideCodePageMessage(std::string_view fileName);
+MessageSpec copyFailedMessage(const std::filesystem::path& file,
+                              const std::filesystem::path& skinsFolder);
+MessageSpec replaceSkinQuestion(std::string_view skinName);
 
 }  // namespace sv

@@ -145,6 +145,22 @@ std::string utf16ToUtf8(std::wstring_view text) {
 }
 #endif
 
+std::optional<std::u16string> utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto cp = nextCodePoint(text, i);
+    if (!cp) return std::nullopt;
+    if (*cp < 0x10000) {
+      out.push_back(static_cast<char16_t>(*cp));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((*cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((*cp - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
+}
+
 const AnsiCodec& cp1251Codec() {
   static const Cp1251Codec codec;
   return codec;

@@ -26,6 +26,9 @@ std::string utf16ToUtf8(std::u16string_view text);
 std::string utf16ToUtf8(std::wstring_view text);
 #endif
 
+// UTF-8 to UTF-16; no value when the text is no valid UTF-8.
+std::optional<std::u16string> utf8ToUtf16(std::string_view text);
+
 // Windows-1251, the Cyrillic ANSI code page. Builds without a system code page (Linux) read
 // names with it; the Windows build uses the code page of the system instead.
 const AnsiCodec& cp1251Codec();

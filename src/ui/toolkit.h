@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,6 +190,15 @@ class Toolkit {
   // Called when the taskbar has been created anew (the shell restarted): the old clock window is
   // gone and the overlay must join the new one.
   virtual void setShellRestartHandler(std::function<void()> handler) = 0;
+
+  // Called with what a later start of the program handed over to this one (the bytes of
+  // app/instance.h, unchecked: any program may send them). It runs from the event loop between
+  // events, never inside a handler, a modal box or the popup menu, and never twice at once.
+  virtual void setHandOverHandler(
+      std::function<void(std::span<const std::uint8_t> payload)> handler) = 0;
+  // Called when something outside asks the program to end (the uninstaller does, before it
+  // removes the program's files).
+  virtual void setEndRequestHandler(std::function<void()> handler) = 0;
 
   // The system's button-face colour (0x00BBGGRR).
   virtual Pixel buttonFaceColour() const = 0;

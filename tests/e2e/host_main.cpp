@@ -2,9 +2,10 @@
 // then runs the program's entry function inside it (this Wine draws no child window that belongs
 // to another process). Modes:
 //
-//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE]
+//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE] [-- ARGUMENT...]
 //       the program with DIR as its application folder, inside a stand-in clock of WxH pixels;
-//       with a report file, the windows and menus are written there ten times a second
+//       with a report file, the windows and menus are written there ten times a second; the
+//       arguments after "--" are the program's command line
 //   sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH]
 //       drives N frames and N restarts (some of them shell restarts) with the about box and the
 //       chooser opened and closed on the way, and compares the GDI and USER objects before and
@@ -24,6 +25,7 @@
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "app/frm_view.h"
+#include "core/text_codec.h"
 #include "fixture_skins.h"
 #include "gui_counts.h"
 #include "platform/win32/handles.h"
@@ -48,6 +50,7 @@ struct Options {
   SIZE clock{e2e::kFixtureWidth, e2e::kFixtureHeight};
   int frames = 10000;
   int restarts = 50;
+  std::vector<std::string> arguments;  // the program's, after "--"
 };
 
 std::optional<Options> parse(int argc, wchar_t** argv) {
@@ -71,6 +74,8 @@ std::optional<Options> parse(int argc, wchar_t** argv) {
       o.frames = _wtoi(argv[++i]);
     } else if (a == L"--restarts" && hasValue) {
       o.restarts = _wtoi(argv[++i]);
+    } else if (a == L"--" && o.mode == L"run") {
+      while (++i < argc) o.arguments.push_back(utf16ToUtf8(std::wstring_view(argv[i])));
     } else if (o.mode == L"make-skins" && o.app.empty()) {
       o.app = a;
     } else {
@@ -96,7 +101,9 @@ int run(HINSTANCE instance, const Options& o) {
       if (command == "restart-shell") taskbar.restartShell();
     });
   }
-  return win::runSellvantorium(instance, o.app);
+  CommandLine commandLine = win::processCommandLine();
+  commandLine.arguments = o.arguments;
+  return win::runSellvantorium(instance, o.app, commandLine);
 }
 
 // --- leaks ---------------------------------------------------------------------------------------
@@ -288,7 +295,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::optional<Options> o = parse(argc, argv);
   if (!o || o->app.empty()) {
     print(
-        "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE]\n"
+        "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE]"
+        " [-- ARGUMENT...]\n"
         "       sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH]\n"
         "       sv_e2e_host make-skins DIR");
     return 2;

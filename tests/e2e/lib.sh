@@ -10,8 +10,9 @@ HOST_EXE="$BUILD_DIR/tests/sv_e2e_host.exe"
 
 export WINEPREFIX="$BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs: nothing here needs them. No menu builder either: the
+# installer's shortcuts would otherwise become desktop entries of this machine's user.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # --- Wine ---------------------------------------------------------------------------------------
 

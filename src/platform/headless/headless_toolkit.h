@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/instance_gate.h"
 #include "ui/toolkit.h"
 
 namespace sv {
@@ -188,6 +189,12 @@ class HeadlessToolkit final : public Toolkit {
   void setShellRestartHandler(std::function<void()> handler) override {
     shellRestarted_ = std::move(handler);
   }
+  void setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) override {
+    handOver_ = std::move(handler);
+  }
+  void setEndRequestHandler(std::function<void()> handler) override {
+    endRequested_ = std::move(handler);
+  }
   Pixel buttonFaceColour() const override { return options_.buttonFace; }
   const AnsiCodec& ansiCodec() const override;
 
@@ -201,6 +208,20 @@ class HeadlessToolkit final : public Toolkit {
   // The taskbar was created anew (the shell restarted).
   void restartShell() {
     if (!ended_ && shellRestarted_) shellRestarted_();
+  }
+  // Another start handed these bytes over; they arrive as the event loop would pass them on,
+  // between events. False when nothing took them (no handler, or the process has ended).
+  bool receiveHandOver(std::span<const std::uint8_t> payload) {
+    if (ended_ || !handOver_) return false;
+    const auto handler = handOver_;
+    handler(payload);
+    return true;
+  }
+  // Something outside asks the program to end.
+  void requestEnd() {
+    if (ended_ || !endRequested_) return;
+    const auto handler = endRequested_;
+    handler();
   }
 
   // Moves the simulated clock on, firing every timer that falls due, in time order.
@@ -255,6 +276,49 @@ class HeadlessToolkit final : public Toolkit {
   HeadlessAbout* about_ = nullptr;
   int overlaysCreated_ = 0;
   std::function<void()> shellRestarted_;
+  std::function<void(std::span<const std::uint8_t>)> handOver_;
+  std::function<void()> endRequested_;
+};
+
+// The user session of simulated starts: one instance of the program holds its claim, and a later
+// start reaches that instance's toolkit.
+class HeadlessSession {
+ public:
+  // The toolkit of the instance that holds the claim, or null.
+  HeadlessToolkit* holder() const { return holder_; }
+
+ private:
+  friend class HeadlessInstanceGate;
+  HeadlessToolkit* holder_ = nullptr;
+};
+
+// One start's view of the session; the claim it takes goes with it.
+class HeadlessInstanceGate final : public InstanceGate {
+ public:
+  HeadlessInstanceGate(HeadlessSession& session, HeadlessToolkit& toolkit)
+      : session_(session), toolkit_(toolkit) {}
+  ~HeadlessInstanceGate() override {
+    if (session_.holder_ == &toolkit_) session_.holder_ = nullptr;
+  }
+  HeadlessInstanceGate(const HeadlessInstanceGate&) = delete;
+  HeadlessInstanceGate& operator=(const HeadlessInstanceGate&) = delete;
+
+  bool claim() override {
+    if (session_.holder_ && session_.holder_ != &toolkit_) return false;
+    session_.holder_ = &toolkit_;
+    return true;
+  }
+  bool handOver(std::span<const std::uint8_t> payload) override {
+    ++handOvers_;
+    return session_.holder_ && session_.holder_ != &toolkit_ &&
+           session_.holder_->receiveHandOver(payload);
+  }
+  int handOvers() const { return handOvers_; }
+
+ private:
+  HeadlessSession& session_;
+  HeadlessToolkit& toolkit_;
+  int handOvers_ = 0;
 };
 
 }  // namespace sv
