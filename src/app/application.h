@@ -15,6 +15,7 @@ namespace sv {
 
 class FrmMain;
 class FrmView;
+class ShellWatch;
 class FrmSetup;
 class FrmAbout;
 
@@ -41,6 +42,8 @@ class Application {
   const Clock& clock() const { return env_.clock; }
   RandomSource& random() { return env_.random; }
   const AnsiCodec& codec() const { return env_.toolkit.ansiCodec(); }
+  // Where the taskbars are, for the whole run (app/shell_watch.h).
+  ShellWatch& shellWatch() { return *shellWatch_; }
 
   // Process-wide state: the two settings and the skin record with its counters.
   ProcessSettings settings;
@@ -78,6 +81,8 @@ class Application {
   AppEnvironment env_;
   bool ended_ = false;
   std::uint8_t aboutFrameCounter_ = 0;
+  // Made first and dropped last: every frmView asks it where the taskbars are.
+  std::unique_ptr<ShellWatch> shellWatch_;
   std::unique_ptr<FrmMain> frmMain_;
   bool frmMainLoadFailed_ = false;
   // Closed windows wait here until the next window of their kind takes their place, so a

@@ -1,6 +1,7 @@
 #include "platform/win32/sellvantorium.h"
 
 #include <string>
+#include <utility>
 
 #include "app/application.h"
 #include "platform/win32/win32_toolkit.h"
@@ -36,8 +37,9 @@ std::filesystem::path executableFolder() {
   return std::filesystem::path(buffer).parent_path();
 }
 
-int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder) {
-  Win32Toolkit toolkit(instance);
+int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
+                     ElementSource automationSource) {
+  Win32Toolkit toolkit(instance, std::move(automationSource));
   SystemClock clock;
   SplitMixRandom random;
   const AppEnvironment env{toolkit, appFolder, clock, random};

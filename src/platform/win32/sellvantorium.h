@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/clock.h"
+#include "platform/win32/win32_clock_automation.h"
 
 namespace sv::win {
 
@@ -20,6 +21,9 @@ class SystemClock final : public Clock {
 std::filesystem::path executableFolder();
 
 // Runs the program with `appFolder` as its application folder until the process ends.
-int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder);
+// `automationSource` stands in for the UI Automation search (the end-to-end host's stand-in
+// shells); empty, the system's search runs.
+int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
+                     ElementSource automationSource = {});
 
 }  // namespace sv::win

@@ -11,16 +11,20 @@
 
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_clock_automation.h"
 #include "ui/toolkit.h"
 
 namespace sv::win {
 
 class OwnerWindow;
+class Win32Shell;
 struct TimerSlot;
 
 class Win32Toolkit final : public Toolkit {
  public:
-  explicit Win32Toolkit(HINSTANCE instance);
+  // `automationSource` stands in for the UI Automation search (a stand-in shell's); empty, the
+  // search is the system's.
+  explicit Win32Toolkit(HINSTANCE instance, ElementSource automationSource = {});
   ~Win32Toolkit() override;
   Win32Toolkit(const Win32Toolkit&) = delete;
   Win32Toolkit& operator=(const Win32Toolkit&) = delete;
@@ -41,6 +45,7 @@ class Win32Toolkit final : public Toolkit {
   NativeWindow findWindowEx(NativeWindow parent, std::string_view className) override;
   std::optional<ScreenRect> windowRect(NativeWindow window) override;
   void setShellRestartHandler(std::function<void()> handler) override;
+  Shell& shell() override;
 
   Pixel buttonFaceColour() const override;
   const AnsiCodec& ansiCodec() const override { return codec_; }
@@ -57,6 +62,7 @@ class Win32Toolkit final : public Toolkit {
   void timerFired(UINT_PTR id);
   void shellRestarted();
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
+  Win32Shell& win32Shell() { return *shell_; }
 
  private:
   class Win32Timer;
@@ -66,7 +72,9 @@ class Win32Toolkit final : public Toolkit {
   ToolkitContext context_;
   SystemAnsiCodec codec_;
   UINT taskbarCreated_ = 0;
+  bool comInitialised_ = false;
   std::unique_ptr<OwnerWindow> owner_;
+  std::unique_ptr<Win32Shell> shell_;
   std::map<UINT_PTR, std::shared_ptr<TimerSlot>> timers_;
   UINT_PTR nextTimerId_ = 1;
   std::function<void()> shellRestart_;
