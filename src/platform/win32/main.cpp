@@ -1,8 +1,11 @@
-// wWinMain of sellvantorium.exe: no command line; the application folder is the executable's.
+// wWinMain of sellvantorium.exe: the application folder is the executable's. Without arguments
+// the program runs; `--taskbar-report FILE` writes the taskbar report and ends.
 #include <windows.h>
 
 #include "platform/win32/sellvantorium.h"
+#include "platform/win32/taskbar_report.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  if (const auto code = sv::win::runTaskbarReportIfAsked(instance)) return *code;
   return sv::win::runSellvantorium(instance, sv::win::executableFolder());
 }
