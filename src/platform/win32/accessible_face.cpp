@@ -9,6 +9,7 @@ namespace sv::win {
 
 namespace {
 
+// mingw-w64's oleacc import library has IID_IAccessible as an import thunk, not the GUID.
 // {618736E0-3C3D-11CF-810C-00AA00389B71}
 constexpr IID kIidIAccessible = {
     0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};

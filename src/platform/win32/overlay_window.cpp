@@ -272,9 +272,10 @@ void Win32Overlay::becomeTopLevel() {
       SetParent(hwnd(), nullptr);
       SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
     }
-    // Over the taskbar: above it, and never taking the activation from the program in front.
+    // Never taking the activation from the program in front; the top-most band comes with the
+    // SetWindowPos of coverRect.
     const LONG_PTR ex = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
-    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, ex | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST);
+    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, ex | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
   }
   topLevelFace_ = true;
 }
@@ -282,12 +283,13 @@ void Win32Overlay::becomeTopLevel() {
 void Win32Overlay::becomeChild(HWND parent) {
   LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
   style = (style & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD;
-  SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
   if (topLevelFace_) {
+    // The top-most band is left by SetWindowPos only; the style bit follows it.
+    SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const LONG_PTR ex = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
-    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE,
-                      ex & ~static_cast<LONG_PTR>(WS_EX_TOPMOST | WS_EX_NOACTIVATE));
+    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_NOACTIVATE));
   }
+  SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
   SetParent(hwnd(), parent);
   topLevelFace_ = false;
 }
