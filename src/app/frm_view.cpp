@@ -56,10 +56,12 @@ void FrmView::followShell() {
 
 void FrmView::checkShell() {
   if (state_ != State::Loaded) return;
-  app_.shellWatch().refreshSearches();
+  ShellWatch& watch = app_.shellWatch();
   if (faces_.stale(app_.toolkit().shell())) {
+    watch.invalidateAnswers();
     followShell();
   } else {
+    watch.refreshSearches();
     faces_.keepAbove();
   }
 }

@@ -47,8 +47,12 @@ void ShellWatch::changed(ShellChange change) {
     return;
   }
   // The clock may have moved with its taskbar: the next look asks UI Automation again.
-  for (const NativeWindow w : watched_) answers_.invalidate(w);
+  invalidateAnswers();
   if (!settle_->enabled()) settle_->setEnabled(true);
+}
+
+void ShellWatch::invalidateAnswers() {
+  for (const Search& s : searches_) answers_.invalidate(s.taskbar);
 }
 
 void ShellWatch::answered(NativeWindow taskbar, ClockAutomationAnswer answer) {

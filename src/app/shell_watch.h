@@ -42,6 +42,9 @@ class ShellWatch {
   // Starts the UI Automation searches of the last locate's taskbars that have fallen due (an
   // answer is refreshed every few seconds); allocates nothing when none is due.
   void refreshSearches();
+  // What a face rests on has changed (a check saw it): the clocks that UI Automation found may
+  // have moved too, so the next look asks again.
+  void invalidateAnswers();
 
   const AutomationAnswers& answers() const { return answers_; }
 

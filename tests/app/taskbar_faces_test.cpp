@@ -251,6 +251,16 @@ TEST_F(FacesTest, TheUiAutomationAnswerPlacesTheFaceAndAFailureLeavesTheFallback
   ASSERT_EQ(uia.pending().size(), 1u);
   uia.answer(kTaskbar, ClockAutomationAnswer{AutomationOutcome::TimedOut, {}, {}});
   EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom);
+
+  // The taskbar moves: the clock moved with it, so it is asked at once, not half a minute on.
+  uia.answer(kTaskbar, ClockAutomationAnswer{AutomationOutcome::Found, element, {}});
+  tk.shell().setTree(win11(kTop));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  ASSERT_EQ(uia.pending().size(), 1u);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop) << "the old answer lies off the taskbar";
+  const ScreenRect moved{1700, 0, 1810, 48};
+  uia.answer(kTaskbar, ClockAutomationAnswer{AutomationOutcome::Found, moved, {}});
+  EXPECT_EQ(tk.overlay()->coveredRect(), moved);
 }
 
 TEST_F(FacesTest, TheFaceFollowsItsTaskbarToAnotherEdgeWithOrWithoutWordFromTheShell) {
