@@ -74,6 +74,12 @@ Size sizeOf(const ScreenRect& r) {
   return {r.right - r.left, r.bottom - r.top};
 }
 
+// The colour at the middle of what an overlay shows now.
+Pixel middle(const HeadlessOverlay& o) {
+  const Bitmap& f = o.lastFrame();
+  return f.empty() ? 0xFFFFFFFF : f.at(f.width() / 2, f.height() / 2);
+}
+
 class FacesTest : public ::testing::Test, public test::AppScene {
  protected:
   void SetUp() override {
@@ -83,11 +89,6 @@ class FacesTest : public ::testing::Test, public test::AppScene {
   void startWith(const WindowTreeDocument& tree) {
     tk.shell().setTree(tree);
     ASSERT_TRUE(start());
-  }
-  // The colour at the middle of what an overlay shows now.
-  static Pixel middle(const HeadlessOverlay& o) {
-    const Bitmap& f = o.lastFrame();
-    return f.empty() ? 0xFFFFFFFF : f.at(f.width() / 2, f.height() / 2);
   }
   const TaskbarFaces& faces() { return application->frmView()->faces(); }
 };
@@ -197,7 +198,47 @@ TEST_F(FacesTest, ATaskbarThatComesGetsAFaceAndOneThatGoesTakesItsFaceAlong) {
   EXPECT_EQ(tk.overlays()[1]->parent(), 0x3011au);
 }
 
-// --- Windows 11: a face over a rectangle -------------------------------------------------------
+// Every recorded tree (and every report from a machine dropped beside them) run through the whole
+// program: each taskbar the locator gives a clock gets its face there, joined or covering.
+TEST(FacesOverRecordedTrees, EveryDecidedTaskbarGetsItsFaceWhereTheLocatorSays) {
+  for (const test::EmbeddedFile& f : test::recordedTaskbars()) {
+    SCOPED_TRACE(std::string(f.name));
+    const WindowTreeDocument doc = readWindowTreeText(f.bytes).document;
+    test::AppScene scene;
+    std::filesystem::create_directory(scene.app / "skins");
+    const Size face = doc.faceSize.value_or(Size{60, 20});
+    writeFile(scene.app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, face}));
+    scene.tk.shell().setTree(doc);
+    ASSERT_TRUE(scene.start());
+    // The answers the search gave on that machine arrive.
+    for (const AutomationRecord& a : doc.automation) {
+      scene.tk.shell().automation().answer(a.taskbar, a.answer);
+    }
+    scene.tk.advance(50);
+    std::vector<TaskbarPlacement> expected = replayLocator(doc);
+    std::erase_if(expected, [](const TaskbarPlacement& p) {
+      return faceHostOf(p.method) == FaceHost::NoFace;
+    });
+    // The primary's face is frmView's own window, made first; one without a clock stays.
+    std::vector<HeadlessOverlay*> overlays = scene.tk.overlays();
+    const bool primaryFace = !expected.empty() && expected[0].kind == TaskbarKind::Primary;
+    if (!primaryFace && !overlays.empty()) overlays.erase(overlays.begin());
+    ASSERT_EQ(overlays.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const TaskbarPlacement& p = expected[i];
+      const HeadlessOverlay& o = *overlays[i];
+      if (faceHostOf(p.method) == FaceHost::ChildOfClock) {
+        EXPECT_EQ(o.parent(), p.clockWindow) << decisionLine(p);
+      } else {
+        EXPECT_EQ(o.coveredRect(), p.clockRect) << decisionLine(p);
+        EXPECT_EQ(o.picTimeSize(), sizeOf(p.clockRect)) << decisionLine(p);
+      }
+      EXPECT_EQ(middle(o), kTeal) << decisionLine(p);
+    }
+  }
+}
+
+// --- Windows 11: a face over a rectangle -------------------------------------------------------// --- Windows 11: a face over a rectangle -------------------------------------------------------
 
 TEST_F(FacesTest, AClockBridgeIsCoveredByFrmViewsOwnWindowAsATopLevelFace) {
   const ScreenRect bridge{1780, 1032, 1890, 1080};

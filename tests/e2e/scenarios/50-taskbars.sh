@@ -118,6 +118,13 @@ for start in "bottom 40 48" "top 48 40"; do
     check "drawn there with the alpha face" 'alpha_in "$FB"'
   done
   shot "27-program-beside-taskbar-$EDGE" >/dev/null
+  # The report of what the program sees, written beside it (a report takes nothing a running
+  # program holds).
+  REPORT_FILE="$TB/taskbar-report-$EDGE.txt"
+  wine "$CROSS/sellvantorium.exe" --taskbar-report "$(win_path "$REPORT_FILE")" --face 72x24
+  REPORT_STATUS=$?
+  check "--taskbar-report writes its report and ends ($REPORT_STATUS)" '[ "$REPORT_STATUS" -eq 0 ] && [ "$(head -1 "$REPORT_FILE" | tr -d "\r")" = "sellvantorium-window-tree 1" ]'
+  check "with the stand-in's tree, its failed search and the decision for the far end" 'grep -q "^window .* \"Windows.UI.Composition.DesktopWindowContentBridge\" rect $BAR visible" "$REPORT_FILE" && grep -q "^automation .* failed" "$REPORT_FILE" && grep -q "^decision .* primary $EDGE fallback taskbar $BAR rect $FB .*windows11" "$REPORT_FILE"'
   stop_program
   stop_host
 done
