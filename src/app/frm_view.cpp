@@ -94,7 +94,8 @@ FacePlace FrmView::attachToTrayClock(const TaskbarPlacement* primary) {
   const NativeWindow clock = tk.findWindowEx(notifyArea, "TrayClockWClass");
   // 5. The clock's rectangle in screen pixels; all zeros when it cannot be read. A clock that no
   // window gives has the locator's rectangle.
-  const ScreenRect rect = overRect ? primary->clockRect : tk.windowRect(clock).value_or(ScreenRect{});
+  const ScreenRect rect =
+      overRect ? primary->clockRect : tk.windowRect(clock).value_or(ScreenRect{});
   // 6. The top-left corner of the current parent.
   w.setTopTwips(0);
   w.setLeftTwips(0);

@@ -99,7 +99,8 @@ bool TaskbarFaces::stale(Shell& shell) const {
   for (const auto& f : faces_) {
     const Basis& b = f->basis;
     if (!b.taskbar) continue;
-    if (tree.windowRect(b.taskbar) != b.taskbarRect || tree.visible(b.taskbar) != b.taskbarVisible ||
+    if (tree.windowRect(b.taskbar) != b.taskbarRect ||
+        tree.visible(b.taskbar) != b.taskbarVisible ||
         tree.topMost(b.taskbar) != b.taskbarTopMost ||
         shell.fullscreenState(b.taskbar) != b.fullscreen) {
       return true;

@@ -94,8 +94,8 @@ class TaskbarFaces {
     Bitmap* picTime = nullptr;
     FacePlace place;
     Basis basis;
-    bool hidden = false;      // for a fullscreen program, or a taskbar that is gone
-    bool shownNow = false;    // what show() or hide() was last called for
+    bool hidden = false;    // for a fullscreen program, or a taskbar that is gone
+    bool shownNow = false;  // what show() or hide() was last called for
   };
 
   void placeFace(Face& face, const TaskbarPlacement* placement, Shell& shell);

@@ -134,7 +134,8 @@ TEST_F(FacesTest, OneCompositionATickIsShownOnEveryFaceCentredInItsOwnClock) {
       // face around it.
       const Bitmap& f = o->lastFrame();
       ASSERT_EQ(f.size(), o->picTimeSize());
-      EXPECT_EQ(f.at(f.width() / 2, f.height() / 2), rgb(static_cast<std::uint8_t>(5 * tick), 0, 0)) << "tick " << tick;
+      EXPECT_EQ(f.at(f.width() / 2, f.height() / 2), rgb(static_cast<std::uint8_t>(5 * tick), 0, 0))
+          << "tick " << tick;
       EXPECT_EQ(f.at(0, 0), kButtonFace);
       const int x0 = centringOffset(f.width(), 40), y0 = centringOffset(f.height(), 19);
       EXPECT_EQ(f.at(x0, y0), rgb(static_cast<std::uint8_t>(5 * tick), 0, 0));
@@ -238,7 +239,8 @@ TEST(FacesOverRecordedTrees, EveryDecidedTaskbarGetsItsFaceWhereTheLocatorSays) 
   }
 }
 
-// --- Windows 11: a face over a rectangle -------------------------------------------------------// --- Windows 11: a face over a rectangle -------------------------------------------------------
+// --- Windows 11: a face over a rectangle -------------------------------------------------------//
+// --- Windows 11: a face over a rectangle -------------------------------------------------------
 
 TEST_F(FacesTest, AClockBridgeIsCoveredByFrmViewsOwnWindowAsATopLevelFace) {
   const ScreenRect bridge{1780, 1032, 1890, 1080};

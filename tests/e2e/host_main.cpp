@@ -311,13 +311,13 @@ int taskbarOnly(HINSTANCE instance, const Options& o) {
     report.emplace(o.report, o.commands, onCommand, e2e::ReportScope{true, 0});
   }
   // Started by a host: it ends with that host.
-  const win::KernelHandle parent(
-      o.parentPid ? OpenProcess(SYNCHRONIZE, FALSE, o.parentPid) : nullptr);
+  const win::KernelHandle parent(o.parentPid ? OpenProcess(SYNCHRONIZE, FALSE, o.parentPid)
+                                             : nullptr);
   print("stand-in taskbar up");
   for (;;) {
     const HANDLE wait = parent.get();
-    const DWORD got =
-        MsgWaitForMultipleObjects(wait ? 1 : 0, wait ? &wait : nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    const DWORD got = MsgWaitForMultipleObjects(wait ? 1 : 0, wait ? &wait : nullptr, FALSE,
+                                                INFINITE, QS_ALLINPUT);
     if (wait && got == WAIT_OBJECT_0) return 0;
     MSG msg{};
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

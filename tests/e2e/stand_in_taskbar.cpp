@@ -76,9 +76,9 @@ LRESULT CALLBACK bridgeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 HWND bridge(HINSTANCE instance, HWND parent, BridgeKind kind) {
-  const HWND w = CreateWindowExW(0, L"Windows.UI.Composition.DesktopWindowContentBridge", L"",
-                                 WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr, instance,
-                                 nullptr);
+  const HWND w =
+      CreateWindowExW(0, L"Windows.UI.Composition.DesktopWindowContentBridge", L"",
+                      WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr, instance, nullptr);
   SetWindowLongPtrW(w, GWLP_USERDATA, kind);
   return w;
 }
@@ -148,8 +148,8 @@ std::vector<AutomationElement> standInClockElements(HWND root) {
   GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, time, 64);
   GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, 64, nullptr);
   const std::wstring name = std::wstring(time) + L"\u200e " + date;
-  const std::string utf8 = utf16ToUtf8(
-      std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size()));
+  const std::string utf8 =
+      utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size()));
   return {
       AutomationElement{"SystemTray.OmniButton", "NotificationCenterButton", utf8,
                         ScreenRect{clock.left, clock.top, clock.right, clock.bottom}},
@@ -207,16 +207,16 @@ void StandInTaskbar::create() {
   switch (options_.layout) {
     case ShellLayout::Classic:
     case ShellLayout::Win10Secondary:
-      notifyArea_ = child(instance_, L"TrayNotifyWnd", taskbar_, 0, 0, 0, 0,
-                          WS_VISIBLE | WS_CLIPCHILDREN);
+      notifyArea_ =
+          child(instance_, L"TrayNotifyWnd", taskbar_, 0, 0, 0, 0, WS_VISIBLE | WS_CLIPCHILDREN);
       // The real clock does not clip its children either.
       clock_ = child(instance_, L"TrayClockWClass", notifyArea_, 0, 0, 0, 0);
       break;
     case ShellLayout::Win11Bridge:
       rebar_ = child(instance_, L"ReBarWindow32", taskbar_, 0, 0, 0, 0, WS_VISIBLE | CCS_NORESIZE);
       bridge_ = bridge(instance_, taskbar_, kPlainBridge);
-      notifyArea_ = child(instance_, L"TrayNotifyWnd", taskbar_, 0, 0, 0, 0,
-                          WS_VISIBLE | WS_CLIPCHILDREN);
+      notifyArea_ =
+          child(instance_, L"TrayNotifyWnd", taskbar_, 0, 0, 0, 0, WS_VISIBLE | WS_CLIPCHILDREN);
       button_ = child(instance_, L"Button", notifyArea_, 0, 0, 0, 0);
       pager_ = child(instance_, L"SysPager", notifyArea_, 0, 0, 0, 0);
       clock_ = bridge(instance_, notifyArea_, kClockBridge);
@@ -279,13 +279,13 @@ StandInTaskbar::Secondary StandInTaskbar::makeSecondary(RECT where, bool vertica
   const SIZE c = kClockButton;
   if (vertical) {
     child(instance_, L"WorkerW", s.taskbar, 0, 0, w, h - c.cy - 30);
-    s.clockButton = child(instance_, L"ClockButton", s.taskbar, (w - c.cx) / 2, h - 15 - c.cy,
-                          c.cx, c.cy);
+    s.clockButton =
+        child(instance_, L"ClockButton", s.taskbar, (w - c.cx) / 2, h - 15 - c.cy, c.cx, c.cy);
     child(instance_, L"PenWorkspaceButton", s.taskbar, 0, h - 15 - c.cy - 15, w, 15, 0);
   } else {
     child(instance_, L"WorkerW", s.taskbar, 0, 0, w - c.cx - 30, h);
-    s.clockButton = child(instance_, L"ClockButton", s.taskbar, w - 15 - c.cx, (h - c.cy) / 2,
-                          c.cx, c.cy);
+    s.clockButton =
+        child(instance_, L"ClockButton", s.taskbar, w - 15 - c.cx, (h - c.cy) / 2, c.cx, c.cy);
     child(instance_, L"PenWorkspaceButton", s.taskbar, w - 15 - c.cx - 15, 0, 15, h, 0);
   }
   ShowWindow(s.taskbar, SW_SHOWNA);
@@ -330,10 +330,10 @@ void StandInTaskbar::setFullscreen(bool on) {
   if (on && !fullscreen_) {
     // The shell drops its taskbar's top-most flag while a fullscreen window covers the monitor.
     SetWindowPos(taskbar_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    fullscreen_ = CreateWindowExW(0, L"SvStandInFullscreen", L"Fullscreen", WS_POPUP | WS_VISIBLE,
-                                  0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                  GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance_,
-                                  nullptr);
+    fullscreen_ =
+        CreateWindowExW(0, L"SvStandInFullscreen", L"Fullscreen", WS_POPUP | WS_VISIBLE, 0, 0,
+                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                        nullptr, instance_, nullptr);
     SetWindowPos(fullscreen_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     UpdateWindow(fullscreen_);
   } else if (!on && fullscreen_) {

@@ -68,7 +68,8 @@ class StandInTaskbar {
   void moveTo(Edge edge);
   void setThickness(int pixels);
   void setShown(bool shown);
-  // A window over the whole screen in front of the taskbar, which drops its top-most flag meanwhile.
+  // A window over the whole screen in front of the taskbar, which drops its top-most flag
+  // meanwhile.
   void setFullscreen(bool on);
   // A monitor comes or goes: a secondary taskbar with a ClockButton, and WM_DISPLAYCHANGE to the
   // top-level windows of this process.

@@ -116,8 +116,7 @@ BOOL CALLBACK collectOthers(HWND h, LPARAM p) {
   DWORD owner = 0;
   GetWindowThreadProcessId(h, &owner);
   if (owner == GetCurrentProcessId()) return TRUE;
-  const bool program =
-      other->scope->programToo && classOf(h).rfind(L"Sellvantorium", 0) == 0;
+  const bool program = other->scope->programToo && classOf(h).rfind(L"Sellvantorium", 0) == 0;
   const bool standIn = other->scope->alsoProcess && owner == other->scope->alsoProcess;
   if (!program && !standIn) return TRUE;
   other->windows->push_back(h);

@@ -285,7 +285,8 @@ TYPED_TEST_P(ToolkitContract, TheOverlaysMouseHandlerMayCloseIt) {
   this->d().pumpFor(50);
 }
 
-// --- A face over a rectangle ----------------------------------------------------------------------
+// --- A face over a rectangle
+// ----------------------------------------------------------------------
 
 // Where no clock window exists the face is a top-level window over the clock's rectangle, above
 // the taskbar: the clicks there are its own. Hidden while a fullscreen program runs, it takes none

@@ -102,7 +102,8 @@ void HeadlessToolkit::endProcess() {
   log_.push_back("process ended");
 }
 
-// --- The tray clock and the shell -----------------------------------------------------------------
+// --- The tray clock and the shell
+// -----------------------------------------------------------------
 
 WindowTreeDocument classicShellTree(const std::optional<ScreenRect>& clock) {
   WindowTreeDocument d;
@@ -142,9 +143,8 @@ std::optional<ScreenRect> HeadlessToolkit::windowRect(NativeWindow window) {
 
 void HeadlessClockAutomation::requestClock(const ClockAutomationRequest& request) {
   ++requests_;
-  const bool running = std::any_of(pending_.begin(), pending_.end(), [&](const auto& r) {
-    return r.taskbar == request.taskbar;
-  });
+  const bool running = std::any_of(pending_.begin(), pending_.end(),
+                                   [&](const auto& r) { return r.taskbar == request.taskbar; });
   if (!running) pending_.push_back(request);
 }
 

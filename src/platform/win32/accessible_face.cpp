@@ -46,7 +46,9 @@ class FaceAccessible final : public IAccessible, public IOleWindow {
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&refs_));
+  }
   ULONG STDMETHODCALLTYPE Release() override {
     const LONG left = InterlockedDecrement(&refs_);
     if (left == 0) delete this;
@@ -156,8 +158,8 @@ class FaceAccessible final : public IAccessible, public IOleWindow {
 
 }  // namespace
 
-std::optional<LRESULT> faceObject(HWND hwnd, WPARAM wParam, LPARAM lParam,
-                                  const std::wstring& name, const std::wstring& help) {
+std::optional<LRESULT> faceObject(HWND hwnd, WPARAM wParam, LPARAM lParam, const std::wstring& name,
+                                  const std::wstring& help) {
   if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return std::nullopt;
   IAccessible* system = nullptr;
   if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, kIidIAccessible,
@@ -170,7 +172,8 @@ std::optional<LRESULT> faceObject(HWND hwnd, WPARAM wParam, LPARAM lParam,
     system->Release();
     return std::nullopt;
   }
-  const LRESULT result = LresultFromObject(kIidIAccessible, wParam, static_cast<IAccessible*>(face));
+  const LRESULT result =
+      LresultFromObject(kIidIAccessible, wParam, static_cast<IAccessible*>(face));
   face->Release();  // LresultFromObject holds its own reference while the client comes for it
   return result;
 }

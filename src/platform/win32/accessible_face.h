@@ -15,7 +15,7 @@ namespace sv::win {
 
 // The answer to WM_GETOBJECT for the face window `hwnd` with the texts it has now; none when the
 // request is not for its client area (the default handling then answers it).
-std::optional<LRESULT> faceObject(HWND hwnd, WPARAM wParam, LPARAM lParam,
-                                  const std::wstring& name, const std::wstring& help);
+std::optional<LRESULT> faceObject(HWND hwnd, WPARAM wParam, LPARAM lParam, const std::wstring& name,
+                                  const std::wstring& help);
 
 }  // namespace sv::win

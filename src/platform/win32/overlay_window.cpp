@@ -302,8 +302,7 @@ void Win32Overlay::joinClock(NativeWindow clock, Size size) {
   outerWidth_ = static_cast<float>(size.width) * d.twipsPerPixelX();
   outerHeight_ = static_cast<float>(size.height) * d.twipsPerPixelY();
   left_ = top_ = 0;
-  SetWindowPos(hwnd(), HWND_TOP, 0, 0, size.width, size.height,
-               SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(hwnd(), HWND_TOP, 0, 0, size.width, size.height, SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void Win32Overlay::coverRect(const ScreenRect& rect) {

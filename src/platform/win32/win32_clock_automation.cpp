@@ -79,10 +79,8 @@ struct Automation : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT, Element**) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetFocusedElement(Element**) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetRootElementBuildCache(CacheRequest*, Element**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache(HWND, CacheRequest*,
-                                                                Element**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache(POINT, CacheRequest*,
-                                                               Element**) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache(HWND, CacheRequest*, Element**) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache(POINT, CacheRequest*, Element**) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache(CacheRequest*, Element**) = 0;
   virtual HRESULT STDMETHODCALLTYPE CreateTreeWalker(Condition*, void**) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_ControlViewWalker(void**) = 0;
@@ -142,8 +140,7 @@ std::string cachedText(Element& e, PropertyId id) {
 std::optional<ScreenRect> cachedRect(Element& e) {
   Variant value;
   if (FAILED(e.GetCachedPropertyValue(kBoundingRectangle, &value.v)) ||
-      value.v.vt != (VT_ARRAY | VT_R8) || !value.v.parray ||
-      SafeArrayGetDim(value.v.parray) != 1) {
+      value.v.vt != (VT_ARRAY | VT_R8) || !value.v.parray || SafeArrayGetDim(value.v.parray) != 1) {
     return std::nullopt;
   }
   LONG low = 0, high = -1;
@@ -231,8 +228,7 @@ std::vector<std::string> clockTimeTexts() {
     SYSTEMTIME st{};
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) continue;
     wchar_t text[64] = {};
-    const int n =
-        GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, text, 64);
+    const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, text, 64);
     if (n > 1) {
       texts.push_back(utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text),
                                                       static_cast<std::size_t>(n - 1))));
@@ -373,8 +369,8 @@ void Win32ClockAutomation::deliverAnswers() {
     answers.emplace_back(p.taskbar, ClockAutomationAnswer{AutomationOutcome::TimedOut, {}, {}});
   }
   // A timed-out search stays listed until the worker is done with it: one search at a time.
-  const bool waiting = std::any_of(pending_.begin(), pending_.end(),
-                                   [](const Pending& p) { return !p.timedOut; });
+  const bool waiting =
+      std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return !p.timedOut; });
   if (timeLimits_ && !waiting) timeLimits_->setEnabled(false);
   // The handler may ask again, which changes pending_: it runs last.
   const auto handler = handler_;

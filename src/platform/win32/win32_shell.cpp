@@ -34,8 +34,8 @@ struct Win32Shell::Hook {
   DWORD process = 0;  // 0: the foreground hook, for every process
 
   Hook(Win32Shell& shell, DWORD first, DWORD last, DWORD pid) : process(pid) {
-    handle = SetWinEventHook(first, last, nullptr, &Win32Shell::winEvent, pid, 0,
-                             WINEVENT_OUTOFCONTEXT);
+    handle =
+        SetWinEventHook(first, last, nullptr, &Win32Shell::winEvent, pid, 0, WINEVENT_OUTOFCONTEXT);
     if (handle) hookOwners().emplace_back(handle, &shell);
   }
   ~Hook() {
@@ -82,13 +82,13 @@ void Win32Shell::watchWindows(const std::vector<NativeWindow>& windows) {
   // A hook for each process that owns a watched window (the shell's, as a rule), and one for the
   // foreground, while anything is watched.
   std::erase_if(hooks_, [&](const std::unique_ptr<Hook>& h) {
-    return h->process ? std::find(processes.begin(), processes.end(), h->process) ==
-                            processes.end()
+    return h->process ? std::find(processes.begin(), processes.end(), h->process) == processes.end()
                       : watched_.empty();
   });
   for (const DWORD pid : processes) {
-    const bool hooked = std::any_of(hooks_.begin(), hooks_.end(),
-                                    [&](const std::unique_ptr<Hook>& h) { return h->process == pid; });
+    const bool hooked =
+        std::any_of(hooks_.begin(), hooks_.end(),
+                    [&](const std::unique_ptr<Hook>& h) { return h->process == pid; });
     if (!hooked) {
       hooks_.push_back(
           std::make_unique<Hook>(*this, EVENT_OBJECT_CREATE, EVENT_OBJECT_LOCATIONCHANGE, pid));

@@ -48,8 +48,8 @@ class Win32Shell final : public Shell {
 
  private:
   struct Hook;
-  static void CALLBACK winEvent(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG object,
-                                LONG child, DWORD thread, DWORD time);
+  static void CALLBACK winEvent(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG object, LONG child,
+                                DWORD thread, DWORD time);
   void onWinEvent(DWORD event, HWND hwnd);
   void post(bool zOrder);
   void notify(ShellChange change);

@@ -73,6 +73,16 @@ FALLBACK=$(fallback_rect "$(window_rect Shell_TrayWnd)")
 check "without a UI Automation answer the face stands at the far end ($FALLBACK)" 'wait_until 5 "[ \"\$(window_rect SellvantoriumView)\" = \"\$FALLBACK\" ]"'
 check "showing the face" 'alpha_in "$FALLBACK"'
 shot 24-win11-fallback >/dev/null
+# The top-level face answers the mouse as the joined one does.
+face_tooltip() { report | awk -F'\t' '$1=="window" && $3=="tooltips_class32" && $9==1 {print $4; exit}'; }
+xdotool mousemove $(centre "$FALLBACK")
+sleep 0.2
+xdotool mousemove_relative 1 0
+check "resting the mouse on it shows the date" 'wait_until 5 "[ -n \"\$(face_tooltip)\" ]" && face_tooltip | grep -q " г\.$"'
+check "a right click opens the menu there" 'open_menu "$FALLBACK" && [ "$(menu_items | head -1 | cut -f2)" = "Настройка даты/времени" ]'
+xdotool key Escape
+check "Escape closes it" 'wait_until 5 "! menu_open"'
+xdotool mousemove 10 300
 host_command "move-taskbar top"
 TOP_FALLBACK=$(fallback_rect "0 0 $(xdotool getdisplaygeometry | cut -d' ' -f1) 48")
 MOVED_MS=$(face_moves_to "$TOP_FALLBACK" || echo never)

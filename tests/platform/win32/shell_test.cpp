@@ -66,7 +66,8 @@ class StandInWindows11 {
   explicit StandInWindows11(int thickness = 40) {
     const HINSTANCE inst = GetModuleHandleW(nullptr);
     for (const wchar_t* cls :
-         {L"Shell_TrayWnd", L"Windows.UI.Composition.DesktopWindowContentBridge", L"TrayNotifyWnd"}) {
+         {L"Shell_TrayWnd", L"Windows.UI.Composition.DesktopWindowContentBridge",
+          L"TrayNotifyWnd"}) {
       WNDCLASSW wc{};
       wc.lpfnWndProc = DefWindowProcW;
       wc.hInstance = inst;
@@ -79,9 +80,9 @@ class StandInWindows11 {
     taskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"",
                               WS_POPUP | WS_VISIBLE, 0, h - thickness, w, thickness, nullptr,
                               nullptr, inst, nullptr);
-    bridge = CreateWindowExW(0, L"Windows.UI.Composition.DesktopWindowContentBridge", L"",
-                             WS_CHILD | WS_VISIBLE, 0, 0, w, thickness, taskbar, nullptr, inst,
-                             nullptr);
+    bridge =
+        CreateWindowExW(0, L"Windows.UI.Composition.DesktopWindowContentBridge", L"",
+                        WS_CHILD | WS_VISIBLE, 0, 0, w, thickness, taskbar, nullptr, inst, nullptr);
     notify = CreateWindowExW(0, L"TrayNotifyWnd", L"", WS_CHILD | WS_VISIBLE, w - 200, 0, 200,
                              thickness, taskbar, nullptr, inst, nullptr);
   }
@@ -159,7 +160,8 @@ TEST_F(ShellTest, TheTreeReadsClassesChildrenRectanglesAndFlagsOfLiveWindows) {
   EXPECT_EQ(tree.children(gone, 8), std::vector<NativeWindow>{});
 }
 
-// --- The UI Automation worker ---------------------------------------------------------------------
+// --- The UI Automation worker
+// ---------------------------------------------------------------------
 
 struct Answers {
   std::vector<std::pair<NativeWindow, ClockAutomationAnswer>> got;
@@ -246,8 +248,7 @@ TEST_F(ShellTest, TheSystemsSearchOfAWindowWithoutAClockEndsWithoutAClock) {
   EXPECT_NE(answers.got[0].second.outcome, AutomationOutcome::Found);
   std::cout << "[ shell ] the system's search here: "
             << static_cast<int>(answers.got[0].second.outcome) << " (0 found, 1 not found, "
-            << "2 failed, 3 timed out), " << answers.got[0].second.elements.size()
-            << " elements\n";
+            << "2 failed, 3 timed out), " << answers.got[0].second.elements.size() << " elements\n";
 }
 
 // --- Word of changes, the time format -----------------------------------------------------------
@@ -282,23 +283,22 @@ TEST_F(ShellTest, TheShortTimeHasTheHourAndMinuteButNoSeconds) {
   t.second = 47;
   const std::string text = tk.shell().shortTimeText(t);
   EXPECT_NE(text.find("05"), std::string::npos) << text;
-  EXPECT_TRUE(text.find("21") != std::string::npos || text.find('9') != std::string::npos)
-      << text;
+  EXPECT_TRUE(text.find("21") != std::string::npos || text.find('9') != std::string::npos) << text;
   EXPECT_EQ(text.find("47"), std::string::npos) << text;
   EXPECT_EQ(tk.shell().fullscreenState(0), FullscreenState::None);
 }
 
-// --- The taskbar report ---------------------------------------------------------------------------
+// --- The taskbar report
+// ---------------------------------------------------------------------------
 
 TEST_F(ShellTest, TheReportHoldsTheTreeTheElementsAndTheDecisionOfTheLiveShell) {
   StandInWindows11 bar;
   const ScreenRect clock{900, bar.rect.top, 1000, bar.rect.bottom};
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "sv-taskbar-report-test.txt";
-  ASSERT_EQ(writeTaskbarReport(GetModuleHandleW(nullptr), file, Size{72, 24},
-                               [&](const ClockAutomationRequest&) {
-                                 return std::optional(clockElements(clock));
-                               }),
+  ASSERT_EQ(writeTaskbarReport(
+                GetModuleHandleW(nullptr), file, Size{72, 24},
+                [&](const ClockAutomationRequest&) { return std::optional(clockElements(clock)); }),
             kReportWritten);
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
@@ -344,7 +344,8 @@ TEST_F(ShellTest, TheReportHoldsTheTreeTheElementsAndTheDecisionOfTheLiveShell) 
   std::filesystem::remove(file);
 }
 
-// --- A top-level face -----------------------------------------------------------------------------
+// --- A top-level face
+// -----------------------------------------------------------------------------
 
 struct NoEvents : OverlayEvents {
   void picTimeMouseDown(MouseButton, int, int) override {}
@@ -358,8 +359,7 @@ TEST_F(ShellTest, ATopLevelFaceCoversItsRectangleAboveItsTaskbarAndGoesBackIntoA
   auto overlay = tk.createOverlayWindow(events);
   auto* w = static_cast<Win32Overlay*>(overlay.get());
   const HWND face = w->windowHandle();
-  const ScreenRect r{bar.rect.right - 84, bar.rect.top + 8, bar.rect.right - 12,
-                     bar.rect.top + 32};
+  const ScreenRect r{bar.rect.right - 84, bar.rect.top + 8, bar.rect.right - 12, bar.rect.top + 32};
   overlay->coverRect(r);
   overlay->setPicTimeWidth(72);
   overlay->setPicTimeHeight(24);
