@@ -4,11 +4,23 @@
 #include "app/frm_main.h"
 #include "app/frm_setup.h"
 #include "app/frm_view.h"
+#include "app/shell_watch.h"
 #include "app/skin_install.h"
 
 namespace sv {
 
-Application::Application(AppEnvironment env) : env_(std::move(env)) {}
+Application::Application(AppEnvironment env) : env_(std::move(env)) {
+  // The faces follow the shell while frmView is loaded; during a load or a restart there is
+  // nothing to follow, and the next load looks anew.
+  shellWatch_ = std::make_unique<ShellWatch>(
+      env_.toolkit,
+      [this] {
+        if (!ended_ && frmView_ && frmView_->loaded()) frmView_->followShell();
+      },
+      [this] {
+        if (!ended_ && frmView_ && frmView_->loaded()) frmView_->checkShell();
+      });
+}
 
 Application::~Application() {
   env_.toolkit.setShellRestartHandler(nullptr);

@@ -17,6 +17,7 @@ namespace sv {
 
 class FrmMain;
 class FrmView;
+class ShellWatch;
 class FrmSetup;
 class FrmAbout;
 
@@ -48,6 +49,8 @@ class Application {
   const Clock& clock() const { return env_.clock; }
   RandomSource& random() { return env_.random; }
   const AnsiCodec& codec() const { return env_.toolkit.ansiCodec(); }
+  // Where the taskbars are, for the whole run (app/shell_watch.h).
+  ShellWatch& shellWatch() { return *shellWatch_; }
 
   // Process-wide state: the two settings and the skin record with its counters.
   ProcessSettings settings;
@@ -93,6 +96,8 @@ class Application {
   bool ended_ = false;
   bool settingsRead_ = false;
   std::uint8_t aboutFrameCounter_ = 0;
+  // Made first and dropped last: every frmView asks it where the taskbars are.
+  std::unique_ptr<ShellWatch> shellWatch_;
   std::unique_ptr<FrmMain> frmMain_;
   bool frmMainLoadFailed_ = false;
   // Closed windows wait here until the next window of their kind takes their place, so a

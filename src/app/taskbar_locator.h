@@ -118,7 +118,6 @@ std::optional<ScreenRect> fallbackClockRect(const ScreenRect& taskbar, TaskbarEd
 // the shell drops the taskbar's WS_EX_TOPMOST there, and exclusive (Direct3D) fullscreen shows in
 // the notification state of that monitor. A face joined to a clock window hides and shows with
 // the taskbar by itself, so it is never hidden here.
-enum class FullscreenState : std::uint8_t { None, D3DFullscreen };
 bool faceHiddenForFullscreen(FaceHost host, bool taskbarTopMost, FullscreenState monitorState);
 
 }  // namespace sv

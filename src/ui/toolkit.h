@@ -19,6 +19,7 @@
 #include "core/bitmap.h"
 #include "core/text_codec.h"
 #include "ui/message.h"
+#include "ui/shell.h"
 #include "ui/window_tree.h"  // NativeWindow, ScreenRect
 
 namespace sv {
@@ -74,6 +75,23 @@ class OverlayWindow {
   virtual bool visible() const = 0;
   // Destroys the native window; see the lifetime rule above.
   virtual void close() = 0;
+
+  // Placing a face again after the shell changed, in pixels; the caller sizes picTime after.
+  // joinClock: a child of `clock` at its top-left corner, `size` large (what the load's join
+  // makes of the window). coverRect: a top-level tool window over `rect` of the screen, above
+  // the taskbars (top-most, never activated, no taskbar button), also when it was a child.
+  virtual void joinClock(NativeWindow clock, Size size) = 0;
+  virtual void coverRect(const ScreenRect& rect) = 0;
+  // A top-level face that `taskbar` has come above goes back to the top of the top-most windows;
+  // otherwise nothing happens.
+  virtual void keepAbove(NativeWindow taskbar) = 0;
+  // Hides the window while a fullscreen program covers its monitor; show() brings it back.
+  virtual void hide() = 0;
+
+  // What screen readers read: the window's text (its accessible name) is the time the face shows,
+  // its help text the long date of the tooltip.
+  virtual void setAccessibleName(std::string_view text) = 0;
+  virtual void setAccessibleHelp(std::string_view text) = 0;
 };
 
 // --- frmMain: the splash window that owns the popup menu ---------------------------------------
@@ -190,6 +208,8 @@ class Toolkit {
   // Called when the taskbar has been created anew (the shell restarted): the old clock window is
   // gone and the overlay must join the new one.
   virtual void setShellRestartHandler(std::function<void()> handler) = 0;
+  // Every taskbar and what happens to it (ui/shell.h).
+  virtual Shell& shell() = 0;
 
   // Called with what a later start of the program handed over to this one (the bytes of
   // app/instance.h, unchecked: any program may send them). It runs from the event loop between

@@ -57,6 +57,10 @@ class WindowTree {
   virtual std::optional<ScreenRect> monitorRect(NativeWindow window) = 0;
 };
 
+// Whether a program runs in exclusive (Direct3D) fullscreen on a monitor; the shell also drops a
+// taskbar's WS_EX_TOPMOST while any fullscreen program covers its monitor.
+enum class FullscreenState : std::uint8_t { None, D3DFullscreen };
+
 // --- The UI Automation search for a clock without a window --------------------------------------
 
 // One element that a search met in a taskbar's clock area.

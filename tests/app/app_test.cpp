@@ -489,7 +489,8 @@ TEST_P(TrayTest, TheOverlayCoversTheClockExactly) {
   EXPECT_EQ(o.leftTwips(), 0);
   EXPECT_EQ(o.topTwips(), 0);
   EXPECT_NE(o.parent(), 0u) << "a child of the clock";
-  tk.advance(50);
+  tk.advance(1000);
+  EXPECT_EQ(o.placements(), 1) << "joined once, by the load, and left there";
   EXPECT_EQ(o.lastFrame().size(), (Size{60, 20}));
 }
 

@@ -145,6 +145,23 @@ TEST(WindowTreeText, AReportReplaysToItsOwnDecisions) {
   }
 }
 
+// A report written on a machine keeps the decisions of the program that wrote it: replayed now,
+// the locator decides the same, or a change of it shows against a shell that really exists.
+TEST(WindowTreeText, AReportFromAMachineIsDecidedTodayAsItWasThere) {
+  int reports = 0;
+  for (const test::EmbeddedFile& f : test::recordedTaskbars()) {
+    const WindowTreeDocument recorded = readWindowTreeText(f.bytes).document;
+    if (recorded.decisions.empty()) continue;
+    SCOPED_TRACE(std::string(f.name));
+    ++reports;
+    std::vector<std::string> then, now;
+    for (const TaskbarPlacement& p : recorded.decisions) then.push_back(decisionLine(p));
+    for (const TaskbarPlacement& p : replayLocator(recorded)) now.push_back(decisionLine(p));
+    EXPECT_EQ(now, then);
+  }
+  EXPECT_GE(reports, 1) << "no recorded tree carries the decisions of a report";
+}
+
 TEST(WindowTreeText, LeavesOutLinesItCannotReadAndReadsTheRest) {
   struct Bad {
     std::string line;

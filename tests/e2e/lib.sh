@@ -83,17 +83,19 @@ stop_display() {
 
 HOST_PID=""
 HOST_WORK=""
-# start_host WORKDIR APPDIR [WxH]: the program inside a stand-in clock of WxH pixels, with its
-# window report in WORKDIR/report.txt and its output in WORKDIR/host.log.
+# start_host WORKDIR APPDIR [WxH [HOST OPTIONS...]]: the program inside a stand-in clock of WxH
+# pixels (and a stand-in shell as the options say: --shell win11 ...), with its window report in
+# WORKDIR/report.txt and its output in WORKDIR/host.log.
 start_host() {
   HOST_WORK="$1"
   local app="$2" clock="${3:-72x24}"
+  shift $(($# < 3 ? $# : 3))
   mkdir -p "$HOST_WORK"
   rm -f "$HOST_WORK/report.txt" "$HOST_WORK/commands.txt" "$HOST_WORK/exit-code"
   (
     wine "$HOST_EXE" run --app "$(win_path "$app")" --clock "$clock" \
       --report "$(win_path "$HOST_WORK/report.txt")" \
-      --commands "$(win_path "$HOST_WORK/commands.txt")" >"$HOST_WORK/host.log" 2>&1
+      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" >"$HOST_WORK/host.log" 2>&1
     echo $? >"$HOST_WORK/exit-code"
   ) &
   HOST_PID=$!
@@ -271,4 +273,71 @@ open_menu() {
   sleep 0.1
   xdotool click 3
   wait_until 5 menu_open
+}
+
+# --- Today's taskbars ----------------------------------------------------------------------------
+
+# Every visible face window of the program: "left top right bottom", one a line.
+face_rects() {
+  report | awk -F'\t' '$1=="window" && $3=="SellvantoriumView" && $9==1 {print $5, $6, $7, $8}'
+}
+face_count() { face_rects | grep -c . || true; }
+# The first window of a class whose rectangle is no wider than WIDTH (a clock among bridges).
+narrow_window_rect() {
+  report | awk -F'\t' -v c="$1" -v w="$2" '$1=="window" && $3==c && $9==1 && $7-$5<=w {print $5, $6, $7, $8; exit}'
+}
+
+# The part of a face window that the composed face covers: a face of WxH pixels centred in it.
+composed_area() {
+  local r=($1) w="${2:-72}" h="${3:-24}" x y
+  x=$((r[0] + (r[2] - r[0] - w) / 2))
+  y=$((r[1] + (r[3] - r[1] - h) / 2))
+  echo "$x $y $((x + w)) $((y + h))"
+}
+
+# The fixture face of SKIN stands in window rectangle RECT: most of the composed part shows the
+# skin's ground colour, and no pixel of the stand-in clock's magenta shows anywhere in RECT.
+face_in() {
+  local image="$1" app="$2" skin="$3" rect="$4"
+  face_is "$image" "$app" "$skin" "$(composed_area "$rect")" &&
+    [ "$(count_colour "$image" "$rect" 255,0,255)" -eq 0 ]
+}
+
+# The far end of a horizontal taskbar RECT for a face of 72 x 24 at 96 dpi: 12 px in from the
+# right end, centred across the thickness.
+fallback_rect() {
+  local t=($1) top
+  top=$((t[1] + (t[3] - t[1] - 24) / 2))
+  echo "$((t[2] - 12 - 72)) $top $((t[2] - 12)) $((top + 24))"
+}
+
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
+
+# The stand-in taskbar alone in a host of its own (sv_e2e_host taskbar), with its report (which
+# lists the program's windows too) in WORKDIR/report.txt: start_taskbar_host WORKDIR OPTIONS...
+start_taskbar_host() {
+  HOST_WORK="$1"
+  shift
+  mkdir -p "$HOST_WORK"
+  rm -f "$HOST_WORK/report.txt" "$HOST_WORK/commands.txt" "$HOST_WORK/exit-code"
+  (
+    wine "$HOST_EXE" taskbar --report "$(win_path "$HOST_WORK/report.txt")" \
+      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" >"$HOST_WORK/host.log" 2>&1
+    echo $? >"$HOST_WORK/exit-code"
+  ) &
+  HOST_PID=$!
+}
+
+# The real sellvantorium.exe from a folder of its own (the exe beside skins\), in the background.
+PROGRAM_PID=""
+start_program() {
+  wine "$1/sellvantorium.exe" >"$1/program.log" 2>&1 &
+  PROGRAM_PID=$!
+}
+stop_program() {
+  [ -z "$PROGRAM_PID" ] && return 0
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=""
 }

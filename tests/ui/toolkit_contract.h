@@ -285,6 +285,42 @@ TYPED_TEST_P(ToolkitContract, TheOverlaysMouseHandlerMayCloseIt) {
   this->d().pumpFor(50);
 }
 
+// --- A face over a rectangle
+// ----------------------------------------------------------------------
+
+// Where no clock window exists the face is a top-level window over the clock's rectangle, above
+// the taskbar: the clicks there are its own. Hidden while a fullscreen program runs, it takes none
+// (they go to the program), and shown again it takes them once more.
+TYPED_TEST_P(ToolkitContract, AFaceOverARectangleTakesTheClicksThereUnlessItIsHidden) {
+  OverlayPresses events;
+  auto overlay = this->tk().createOverlayWindow(events);
+  overlay->coverRect(ScreenRect{300, 300, 372, 324});
+  overlay->setPicTimeLeft(0);
+  overlay->setPicTimeTop(0);
+  overlay->setPicTimeHeight(24);
+  overlay->setPicTimeWidth(72);
+  EXPECT_EQ(overlay->picTimeSize(), (Size{72, 24}));
+  EXPECT_EQ(overlay->innerWidthPixels(), 72);
+  EXPECT_EQ(overlay->innerHeightPixels(), 24);
+  overlay->present(Bitmap(72, 24, rgb(0, 96, 112)));
+  overlay->show();
+  overlay->keepAbove(0);  // no taskbar: nothing to do
+  EXPECT_TRUE(overlay->visible());
+  this->d().pressOverlay(*overlay, MouseButton::Right);
+  EXPECT_EQ(events.presses, std::vector<MouseButton>{MouseButton::Right});
+
+  overlay->hide();
+  EXPECT_FALSE(overlay->visible());
+  this->d().pressOverlay(*overlay, MouseButton::Right);
+  EXPECT_EQ(events.presses.size(), 1u) << "a hidden face took a click";
+
+  overlay->show();
+  EXPECT_TRUE(overlay->visible());
+  this->d().pressOverlay(*overlay, MouseButton::Left);
+  EXPECT_EQ(events.presses, (std::vector<MouseButton>{MouseButton::Right, MouseButton::Left}));
+  this->d().pumpFor(50);
+}
+
 // --- A disabled window --------------------------------------------------------------------------
 
 // frmSetup disables the chooser while a skin loads: clicks on it then reach nothing. The same
@@ -356,6 +392,7 @@ REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ATimerTicksWhileAMessageBoxIsOpen,
                             EnablingAnEnabledTimerKeepsItsPhase,
                             ThePopupMenuReturnsTheChosenCommand, AChooserHandlerMayCloseTheChooser,
                             TheAboutBoxsOkMayCloseIt, TheOverlaysMouseHandlerMayCloseIt,
+                            AFaceOverARectangleTakesTheClicksThereUnlessItIsHidden,
                             ADisabledChooserTakesNoClicks, NothingRunsAfterTheEndOfTheProcess);
 
 }  // namespace sv::test

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 
 #include "app/application.h"
 #include "core/text_codec.h"
@@ -62,13 +63,13 @@ CommandLine processCommandLine() {
 }
 
 int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
-                     const CommandLine& commandLine) {
+                     const CommandLine& commandLine, ElementSource automationSource) {
   // The claim comes before any window: a later start must find the owner window of the running
   // instance, never one of its own.
   Win32InstanceGate gate;
   return startInstance(gate, commandLine,
                        [&] {
-                         Win32Toolkit toolkit(instance);
+                         Win32Toolkit toolkit(instance, std::move(automationSource));
                          SystemClock clock;
                          SplitMixRandom random;
                          const AppEnvironment env{toolkit, appFolder, clock, random};

@@ -8,6 +8,7 @@
 
 #include "app/instance.h"
 #include "core/clock.h"
+#include "platform/win32/win32_clock_automation.h"
 
 namespace sv::win {
 
@@ -26,8 +27,9 @@ CommandLine processCommandLine();
 
 // Runs the program with `appFolder` as its application folder until the process ends. When
 // another instance runs in the session already, `commandLine` is handed over to it instead and
-// this returns at once, having shown nothing.
+// this returns at once, having shown nothing. `automationSource` stands in for the UI Automation
+// search (the end-to-end host's stand-in shells); empty, the system's search runs.
 int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
-                     const CommandLine& commandLine = {});
+                     const CommandLine& commandLine = {}, ElementSource automationSource = {});
 
 }  // namespace sv::win

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_toolkit.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "app/instance.h"
 #include "platform/win32/about_window.h"
@@ -10,6 +11,7 @@
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/splash_window.h"
+#include "platform/win32/win32_shell.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_messages.h"
 
@@ -18,9 +20,11 @@ namespace sv::win {
 // --- The owner window ----------------------------------------------------------------------------
 
 // A hidden top-level window: it receives the timers' ticks, owns the popup menu while it is up,
-// and hears the taskbar's broadcast when the shell starts again (broadcasts reach top-level
-// windows only, so no message-only window would do). A later start of the program finds it by
-// its class and title and hands its command line over to it; the uninstaller asks it to close.
+// and hears the taskbar's broadcast when the shell starts again and the system's when the display
+// or the work area changes (broadcasts reach top-level windows only, so no message-only window
+// would do); the shell's window events and the UI Automation answers come to it too. A later
+// start of the program finds it by its class and title and hands its command line over to it;
+// the uninstaller asks it to close.
 class OwnerWindow final : public Window {
  public:
   OwnerWindow(Win32Toolkit& toolkit, HINSTANCE instance) : toolkit_(toolkit) {
@@ -52,13 +56,30 @@ class OwnerWindow final : public Window {
       // The sender waits for the answer: the bytes are only queued here.
       return toolkit_.queueHandOver(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     }
-    if (message == kHandOverQueued) return 0;  // it only woke the message loop
+    if (message == messages::kHandOverQueued) return 0;  // it only woke the message loop
     if (message == WM_CLOSE) {
       // Never the default, which would destroy this window and leave the program running
       // without its timers.
       Win32Toolkit& toolkit = toolkit_;
       toolkit.endRequested();
       return 0;
+    }
+    // Each of these ends in the logic, which may do anything: nothing of this object after.
+    switch (message) {
+      case WM_DISPLAYCHANGE:
+        toolkit_.win32Shell().displayChanged();
+        return 0;
+      case WM_SETTINGCHANGE:
+        toolkit_.win32Shell().settingChanged(wParam, lParam);
+        return 0;
+      case messages::kShellEvent:
+        toolkit_.win32Shell().shellEvent(wParam != 0);
+        return 0;
+      case messages::kAutomationAnswered:
+        toolkit_.win32Shell().automationAnswered();
+        return 0;
+      default:
+        break;
     }
     return defaultHandling(message, wParam, lParam);
   }
@@ -103,7 +124,10 @@ class Win32Toolkit::Win32Timer final : public Timer {
 
 // --- The toolkit ---------------------------------------------------------------------------------
 
-Win32Toolkit::Win32Toolkit(HINSTANCE instance) {
+Win32Toolkit::Win32Toolkit(HINSTANCE instance, ElementSource automationSource) {
+  // The UI thread is a single-threaded apartment: the face windows hand accessible objects to
+  // screen readers through COM.
+  comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
@@ -128,13 +152,24 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) {
 
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   owner_ = std::make_unique<OwnerWindow>(*this, instance);
+  shell_ = std::make_unique<Win32Shell>(
+      ownerWindow(),
+      [this](std::function<void()> onTick) { return createTimer(250, false, std::move(onTick)); },
+      std::move(automationSource));
 }
 
 Win32Toolkit::~Win32Toolkit() {
+  shell_.reset();
   for (const auto& [id, slot] : timers_) {
     if (slot->enabled) KillTimer(ownerWindow(), id);
     slot->enabled = false;
   }
+  owner_.reset();
+  if (comInitialised_) CoUninitialize();
+}
+
+Shell& Win32Toolkit::shell() {
+  return *shell_;
 }
 
 HWND Win32Toolkit::ownerWindow() const {
@@ -197,7 +232,7 @@ bool Win32Toolkit::queueHandOver(const COPYDATASTRUCT* data) {
   }
   const auto* bytes = static_cast<const std::uint8_t*>(data->lpData);
   pendingHandOvers_.emplace_back(bytes, bytes + data->cbData);
-  PostMessageW(ownerWindow(), kHandOverQueued, 0, 0);
+  PostMessageW(ownerWindow(), messages::kHandOverQueued, 0, 0);
   return true;
 }
 

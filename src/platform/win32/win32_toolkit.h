@@ -14,16 +14,20 @@
 
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_clock_automation.h"
 #include "ui/toolkit.h"
 
 namespace sv::win {
 
 class OwnerWindow;
+class Win32Shell;
 struct TimerSlot;
 
 class Win32Toolkit final : public Toolkit {
  public:
-  explicit Win32Toolkit(HINSTANCE instance);
+  // `automationSource` stands in for the UI Automation search (a stand-in shell's); empty, the
+  // search is the system's.
+  explicit Win32Toolkit(HINSTANCE instance, ElementSource automationSource = {});
   ~Win32Toolkit() override;
   Win32Toolkit(const Win32Toolkit&) = delete;
   Win32Toolkit& operator=(const Win32Toolkit&) = delete;
@@ -46,6 +50,7 @@ class Win32Toolkit final : public Toolkit {
   void setShellRestartHandler(std::function<void()> handler) override;
   void setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) override;
   void setEndRequestHandler(std::function<void()> handler) override;
+  Shell& shell() override;
 
   Pixel buttonFaceColour() const override;
   const AnsiCodec& ansiCodec() const override { return codec_; }
@@ -66,6 +71,7 @@ class Win32Toolkit final : public Toolkit {
   bool queueHandOver(const COPYDATASTRUCT* data);
   // WM_CLOSE: ends the program through the end-request handler.
   void endRequested();
+  Win32Shell& win32Shell() { return *shell_; }
 
  private:
   class Win32Timer;
@@ -80,7 +86,9 @@ class Win32Toolkit final : public Toolkit {
   ToolkitContext context_;
   SystemAnsiCodec codec_;
   UINT taskbarCreated_ = 0;
+  bool comInitialised_ = false;
   std::unique_ptr<OwnerWindow> owner_;
+  std::unique_ptr<Win32Shell> shell_;
   std::map<UINT_PTR, std::shared_ptr<TimerSlot>> timers_;
   UINT_PTR nextTimerId_ = 1;
   std::function<void()> shellRestart_;

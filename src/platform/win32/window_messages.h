@@ -3,10 +3,15 @@
 
 #include <windows.h>
 
-namespace sv::win {
+namespace sv::win::messages {
 
-// Posted to the owner window when a hand-over was queued: it wakes the message loop, which passes
-// the hand-over on between messages.
-inline constexpr UINT kHandOverQueued = WM_APP + 1;
+// To the owner window: the UI Automation worker has answers ready.
+inline constexpr UINT kAutomationAnswered = WM_APP + 1;
+// To the owner window: a window event of the shell came (wParam: 1 for the z-order, 0 for a
+// move, a size change, a window shown or hidden).
+inline constexpr UINT kShellEvent = WM_APP + 2;
+// To the owner window when a hand-over was queued: it wakes the message loop, which passes the
+// hand-over on between messages.
+inline constexpr UINT kHandOverQueued = WM_APP + 3;
 
-}  // namespace sv::win
+}  // namespace sv::win::messages
