@@ -11,6 +11,7 @@ Application::Application(AppEnvironment env) : env_(std::move(env)) {}
 
 Application::~Application() {
   env_.toolkit.setShellRestartHandler(nullptr);
+  env_.toolkit.setPresenceHandler(nullptr);
 }
 
 bool Application::start() {
@@ -19,6 +20,7 @@ bool Application::start() {
   env_.toolkit.setShellRestartHandler([this] {
     if (!ended_ && frmMain_) restartCycle();
   });
+  env_.toolkit.setPresenceHandler([this](PresenceEvent event) { presenceChanged(event); });
   // frmView is the first window: its load runs before anything is visible.
   return showFrmView();
 }
@@ -97,16 +99,28 @@ void Application::restartCycle() {
   }
 }
 
+void Application::presenceChanged(PresenceEvent event) {
+  if (ended_) return;
+  presence_.apply(event);
+  // frmView may compose a frame on waking; nothing in it closes the about box.
+  if (frmView_) frmView_->presenceChanged(event);
+  if (frmAbout_) frmAbout_->presenceChanged(event);
+}
+
 void Application::endProcess() {
   if (ended_) return;
   ended_ = true;
   env_.toolkit.endProcess();
 }
 
-int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop) {
+int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop,
+                   const std::function<void(Application*)>& running) {
   Application app(env);
   if (!app.start()) return 0;
-  return eventLoop ? eventLoop() : 0;
+  if (running) running(&app);
+  const int code = eventLoop ? eventLoop() : 0;
+  if (running) running(nullptr);
+  return code;
 }
 
 }  // namespace sv

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/render_sleep.h"
 #include "config/settings_file.h"
 #include "core/clock.h"
 #include "skin/load_skin.h"
@@ -70,6 +71,11 @@ class Application {
   // timer of frmMain, show the splash.
   void restartCycle();
 
+  // What the system has reported about the display and the session, for windows that start
+  // now; each report also goes to frmView and the about box as it comes.
+  const SleepReasons& presence() const { return presence_; }
+  void presenceChanged(PresenceEvent event);
+
   // Ends the process at once.
   void endProcess();
   bool ended() const { return ended_; }
@@ -77,6 +83,7 @@ class Application {
  private:
   AppEnvironment env_;
   bool ended_ = false;
+  SleepReasons presence_;
   std::uint8_t aboutFrameCounter_ = 0;
   std::unique_ptr<FrmMain> frmMain_;
   bool frmMainLoadFailed_ = false;
@@ -88,7 +95,10 @@ class Application {
 };
 
 // Runs the system: the start sequence, then the platform's event loop (run by `eventLoop`,
-// which a headless caller may leave empty). Returns the process exit code.
-int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop);
+// which a headless caller may leave empty). Returns the process exit code. `running`, when
+// given, is told the application once it has started and null before it goes (an observer,
+// such as the end-to-end host's report).
+int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop,
+                   const std::function<void(Application*)>& running = nullptr);
 
 }  // namespace sv

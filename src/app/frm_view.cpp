@@ -25,7 +25,9 @@ bool FrmView::load() {
   state_ = State::Loading;
   window_ = app_.toolkit().createOverlayWindow(*this);
   tooltipDate_.reset();  // a new window has no tooltip yet
-  timer1_ = app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); });
+  timer1_ = SleepingTimer(
+      app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); }),
+      app_.presence());
   attachToTrayClock();
   if (!readSettingsFile()) return false;
   prepareSurfaces(surfaces_, skin_.compositionSize, window_->picTimeSize());
@@ -121,8 +123,18 @@ void FrmView::timer1Timer() {
   renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, app_.clock(),
                           app_.random(), app_.toolkit().buttonFaceColour()},
               surfaces_);
-  window_->present(surfaces_.picTime);
+  ++framesComposed_;
+  presenter_.present(*window_, surfaces_.picTime);
   updateDateTooltip();
+}
+
+void FrmView::presenceChanged(PresenceEvent event) {
+  // Waking composes at once with the time of now, so the face is never stale.
+  if (timer1_.apply(event)) timer1Timer();
+}
+
+void FrmView::setFacesVisible(bool visible) {
+  if (timer1_.set(SleepReason::NoFaceVisible, !visible)) timer1Timer();
 }
 
 void FrmView::updateDateTooltip() {
@@ -159,7 +171,7 @@ void FrmView::report(const LoadEvent& event) {
 }
 
 void FrmView::enableRenderTimer() {
-  if (timer1_) timer1_->setEnabled(true);
+  timer1_.setEnabled(true);
 }
 
 void FrmView::settleChooserDialog() {

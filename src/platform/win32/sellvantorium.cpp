@@ -36,12 +36,19 @@ std::filesystem::path executableFolder() {
   return std::filesystem::path(buffer).parent_path();
 }
 
-int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder) {
+int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
+                     const RunningHook& running) {
   Win32Toolkit toolkit(instance);
   SystemClock clock;
   SplitMixRandom random;
   const AppEnvironment env{toolkit, appFolder, clock, random};
-  return runApplication(env, [&toolkit] { return toolkit.runMessageLoop(); });
+  std::function<void(Application*)> observer;
+  if (running) {
+    observer = [&running, &toolkit](Application* app) {
+      running(app, app ? &toolkit : nullptr);
+    };
+  }
+  return runApplication(env, [&toolkit] { return toolkit.runMessageLoop(); }, observer);
 }
 
 }  // namespace sv::win

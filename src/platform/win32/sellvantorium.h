@@ -5,10 +5,17 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/clock.h"
 
+namespace sv {
+class Application;
+}
+
 namespace sv::win {
+
+class Win32Toolkit;
 
 // The local time of the system.
 class SystemClock final : public Clock {
@@ -20,6 +27,10 @@ class SystemClock final : public Clock {
 std::filesystem::path executableFolder();
 
 // Runs the program with `appFolder` as its application folder until the process ends.
-int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder);
+// `running`, when given, is told the application and its toolkit once it has started, and null
+// for both before they go.
+using RunningHook = std::function<void(Application*, Win32Toolkit*)>;
+int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
+                     const RunningHook& running = nullptr);
 
 }  // namespace sv::win

@@ -7,8 +7,10 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
+#include "platform/win32/presence.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/splash_window.h"
+#include "platform/win32/system_api.h"
 #include "platform/win32/window.h"
 
 namespace sv::win {
@@ -16,8 +18,9 @@ namespace sv::win {
 // --- The owner window ----------------------------------------------------------------------------
 
 // A hidden top-level window: it receives the timers' ticks, owns the popup menu while it is up,
-// and hears the taskbar's broadcast when the shell starts again (broadcasts reach top-level
-// windows only, so no message-only window would do).
+// hears the taskbar's broadcast when the shell starts again (broadcasts reach top-level
+// windows only, so no message-only window would do), and the system's reports of the display's
+// power and of the session.
 class OwnerWindow final : public Window {
  public:
   OwnerWindow(Win32Toolkit& toolkit, HINSTANCE instance) : toolkit_(toolkit) {
@@ -26,13 +29,23 @@ class OwnerWindow final : public Window {
     // An elevated process would otherwise not hear the broadcast of an ordinary shell.
     if (alive()) {
       ChangeWindowMessageFilterEx(hwnd(), toolkit_.taskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+      presence_ = std::make_unique<PresenceNotifications>(hwnd());
     }
   }
-  ~OwnerWindow() override { destroy(); }
+  ~OwnerWindow() override {
+    presence_.reset();  // given back while the window still exists
+    destroy();
+  }
   using Window::hwnd;
+  const PresenceNotifications* presence() const { return presence_.get(); }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (const std::optional<PresenceEvent> event = presenceEventOf(message, wParam, lParam)) {
+      Win32Toolkit& toolkit = toolkit_;
+      toolkit.presenceChanged(*event);
+      return message == WM_POWERBROADCAST ? TRUE : 0;
+    }
     if (message == WM_TIMER) {
       Win32Toolkit& toolkit = toolkit_;
       toolkit.timerFired(wParam);
@@ -47,6 +60,7 @@ class OwnerWindow final : public Window {
   }
 
   Win32Toolkit& toolkit_;
+  std::unique_ptr<PresenceNotifications> presence_;
 };
 
 // --- Timers --------------------------------------------------------------------------------------
@@ -71,7 +85,9 @@ class Win32Toolkit::Win32Timer final : public Timer {
     if (enabled == slot_->enabled) return;  // an enabled timer keeps its phase
     slot_->enabled = enabled;
     if (enabled) {
-      SetTimer(toolkit_.ownerWindow(), id_, slot_->intervalMs, nullptr);
+      // The system may batch this wake-up with others by a little, never bring it forward.
+      startWindowTimer(toolkit_.ownerWindow(), id_, slot_->intervalMs,
+                       coalescingToleranceMs(slot_->intervalMs));
     } else {
       KillTimer(toolkit_.ownerWindow(), id_);
     }
@@ -83,6 +99,11 @@ class Win32Toolkit::Win32Timer final : public Timer {
   UINT_PTR id_;
   std::shared_ptr<TimerSlot> slot_;
 };
+
+ULONG coalescingToleranceMs(UINT intervalMs) {
+  // A tenth of the interval: 5 ms of the render timer's 50, well within one tick.
+  return intervalMs >= 10 ? intervalMs / 10 : 1;
+}
 
 // --- The toolkit ---------------------------------------------------------------------------------
 
@@ -101,7 +122,8 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) {
   const HICON icon = context_.appIcon;
   Window::registerClass(instance, {classes::kOwner});
   Window::registerClass(instance, {classes::kOverlay, CS_DBLCLKS, face});
-  Window::registerClass(instance, {classes::kPicTime, CS_DBLCLKS});
+  // picTime keeps its device context, so a frame is drawn without getting one each time.
+  Window::registerClass(instance, {classes::kPicTime, CS_DBLCLKS | CS_OWNDC});
   Window::registerClass(
       instance, {classes::kSplash, 0, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), icon});
   Window::registerClass(instance, {classes::kChooser, 0, face, icon});
@@ -163,6 +185,21 @@ void Win32Toolkit::timerFired(UINT_PTR id) {
 
 void Win32Toolkit::setShellRestartHandler(std::function<void()> handler) {
   shellRestart_ = std::move(handler);
+}
+
+void Win32Toolkit::setPresenceHandler(std::function<void(PresenceEvent)> handler) {
+  presenceChanged_ = std::move(handler);
+}
+
+void Win32Toolkit::presenceChanged(PresenceEvent event) {
+  if (!presenceChanged_) return;
+  const std::function<void(PresenceEvent)> handler = presenceChanged_;
+  handler(event);
+}
+
+bool Win32Toolkit::presenceRegistered() const {
+  const PresenceNotifications* p = owner_ ? owner_->presence() : nullptr;
+  return p && p->displayRegistered() && p->sessionRegistered();
 }
 
 void Win32Toolkit::shellRestarted() {

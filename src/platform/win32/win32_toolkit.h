@@ -41,6 +41,7 @@ class Win32Toolkit final : public Toolkit {
   NativeWindow findWindowEx(NativeWindow parent, std::string_view className) override;
   std::optional<ScreenRect> windowRect(NativeWindow window) override;
   void setShellRestartHandler(std::function<void()> handler) override;
+  void setPresenceHandler(std::function<void(PresenceEvent)> handler) override;
 
   Pixel buttonFaceColour() const override;
   const AnsiCodec& ansiCodec() const override { return codec_; }
@@ -56,7 +57,10 @@ class Win32Toolkit final : public Toolkit {
   // Called by the owner window.
   void timerFired(UINT_PTR id);
   void shellRestarted();
+  void presenceChanged(PresenceEvent event);
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
+  // Whether the owner window hears the display's power state and the session's changes.
+  bool presenceRegistered() const;
 
  private:
   class Win32Timer;
@@ -70,7 +74,11 @@ class Win32Toolkit final : public Toolkit {
   std::map<UINT_PTR, std::shared_ptr<TimerSlot>> timers_;
   UINT_PTR nextTimerId_ = 1;
   std::function<void()> shellRestart_;
+  std::function<void(PresenceEvent)> presenceChanged_;
 };
+
+// How late the system may deliver a tick of a timer of this interval to batch wake-ups.
+ULONG coalescingToleranceMs(UINT intervalMs);
 
 // A command line that starts `path` with `arguments`: the path in quotes, so that a folder with
 // blanks stays one argument.
