@@ -7,6 +7,9 @@
 
 namespace sv::win {
 
+// WM_GETDPISCALEDSIZE (Windows 10 1703), which the headers declare for Windows 10 builds only.
+inline constexpr UINT kWmGetDpiScaledSize = 0x02E4;
+
 // SetCoalescableTimer with `toleranceMs` where the system has it, SetTimer otherwise.
 UINT_PTR startWindowTimer(HWND window, UINT_PTR id, UINT intervalMs, ULONG toleranceMs);
 bool coalescableTimersAvailable();
