@@ -16,7 +16,10 @@ constexpr TwipsRect kView{60, 60, 1035, 810};
 constexpr TwipsRect kTitle{1260, 60, 2175, 255};
 constexpr TwipsRect kAuthor{1260, 300, 2535, 255};
 constexpr TwipsRect kNotice{1260, 510, 2655, 255};
-constexpr TwipsRect kContact{1260, 720, 1470, 255};
+// 1470 twips wide by design; its text needs 124 pixels at 120 DPI, where 1470 twips are 122, so
+// the label has more room. The text is drawn from the left, so at 96 DPI, where it fits either
+// way, nothing changes.
+constexpr TwipsRect kContact{1260, 720, 1650, 255};
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kOkId = IDOK;
 constexpr std::array<int, 4> kFrameResources{IDB_ABOUT_FRAME0, IDB_ABOUT_FRAME1, IDB_ABOUT_FRAME2,

@@ -811,6 +811,53 @@ TEST_F(WindowTest, TheSplashLaysItselfOutAndPaintsAtTheDpiOfItsNewMonitor) {
   }
 }
 
+// Every text of the three dialogs fits its rectangle at each DPI a monitor is likely to have:
+// the labels of the splash and the about box, drawn on one line and cut at their right edge, and
+// the captions of the chooser's buttons within the part of the button its frame shows.
+TEST(Display, EveryLabelAndCaptionFitsItsRectangleAtEveryCommonDpi) {
+  struct Text {
+    const char* where;
+    std::string_view text;
+    float points;
+    FontWeight weight;
+    FontUnderline underline;
+    float widthTwips;  // the room it has
+  };
+  const auto N = FontWeight::Normal, B = FontWeight::Bold;
+  const auto plain = FontUnderline::None, under = FontUnderline::Underlined;
+  const std::vector<Text> texts = {
+      {"splash title", texts::kAppTitle, 8.25f, B, plain, 2055},
+      {"splash load", texts::kSplashLoad, 12.0f, B, plain, 975},
+      {"splash notice", texts::kSplashNotice, 8.25f, N, plain, 975},
+      {"splash contact", texts::kSplashContact, 8.25f, N, plain, 1575},
+      {"about title", texts::kAppTitle, 8.25f, B, plain, 2175},
+      {"about author", texts::kAboutAuthor, 8.25f, N, plain, 2535},
+      {"about notice", texts::kAboutNotice, 8.25f, N, plain, 2655},
+      {"about contact", texts::kAboutContact, 8.25f, N, under, 1650},
+      // A button shows 1080 twips less its frame's border; the caption keeps clear of the edges.
+      {"chooser Ok", texts::kChooserOk, 8.25f, N, plain, 1080 - 2 * 60},
+      {"chooser Cancel", texts::kChooserCancel, 8.25f, N, plain, 1080 - 2 * 60},
+      {"chooser Apply", texts::kChooserApply, 8.25f, N, plain, 1080 - 2 * 60},
+      // The check box's square and gap take about 20 pixels at 96 DPI.
+      {"chooser animation", texts::kChooserAnimation, 8.25f, N, plain, 1215 - 300},
+  };
+  const MemoryDc dc(CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(dc);
+  for (const int dpi : {96, 120, 144, 192}) {
+    const Display d(dpi, dpi);
+    for (const Text& t : texts) {
+      const Font font = d.sansSerif(t.points, t.weight, t.underline);
+      const Selected selected(dc.get(), font.get());
+      const std::wstring wide = widen(t.text);
+      RECT r{0, 0, 0, 0};
+      DrawTextW(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &r,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      EXPECT_LE(r.right, d.pixelsX(t.widthTwips))
+          << t.where << " at " << dpi << " DPI: " << r.right << " pixels";
+    }
+  }
+}
+
 TEST_F(WindowTest, EveryHandleComesBackWhenTheWindowsClose) {
   std::vector<int> before;
   for (int k = 0; k < kHandleKindCount; ++k)
