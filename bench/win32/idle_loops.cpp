@@ -43,8 +43,7 @@ void nextFrame(Picture& p) {
   const std::uint32_t ground = 0x00203040u + (p.tick & 0x3Fu);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      p.frame[y * kWidth + x] =
-          static_cast<unsigned>(x) == p.tick % kWidth ? 0x00FFE000u : ground;
+      p.frame[y * kWidth + x] = static_cast<unsigned>(x) == p.tick % kWidth ? 0x00FFE000u : ground;
     }
   }
   GdiFlush();

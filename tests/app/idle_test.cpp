@@ -206,7 +206,8 @@ TEST(SleepReasons, EachReportHoldsOrReleasesItsOwnReason) {
   };
   const std::vector<Case> cases = {
       {"display off, then on", {E::DisplayOff, E::DisplayOn}, {true, false}},
-      {"a dimmed display is still seen", {E::DisplayDimmed, E::DisplayOff, E::DisplayDimmed},
+      {"a dimmed display is still seen",
+       {E::DisplayDimmed, E::DisplayOff, E::DisplayDimmed},
        {false, true, false}},
       {"locked, then unlocked", {E::SessionLocked, E::SessionUnlocked}, {true, false}},
       {"from the console to a remote client",
@@ -221,7 +222,8 @@ TEST(SleepReasons, EachReportHoldsOrReleasesItsOwnReason) {
       {"a report twice over changes nothing",
        {E::SessionLocked, E::SessionLocked, E::SessionUnlocked, E::SessionUnlocked},
        {true, true, false, false}},
-      {"releases without a hold", {E::DisplayOn, E::SessionUnlocked, E::ConsoleConnected},
+      {"releases without a hold",
+       {E::DisplayOn, E::SessionUnlocked, E::ConsoleConnected},
        {false, false, false}},
   };
   for (const Case& c : cases) {
@@ -265,8 +267,9 @@ std::vector<SleepCase> sleepCases() {
       {"the session goes to a remote client",
        [](SkinScene& s) { report(s, E::ConsoleDisconnected); }, nullptr,
        [](SkinScene& s) { report(s, E::RemoteConnected); }},
-      {"every face is hidden and shown again", [](SkinScene& s) { s.view().setFacesVisible(false); },
-       nullptr, [](SkinScene& s) { s.view().setFacesVisible(true); }},
+      {"every face is hidden and shown again",
+       [](SkinScene& s) { s.view().setFacesVisible(false); }, nullptr,
+       [](SkinScene& s) { s.view().setFacesVisible(true); }},
       {"locked with the display off, the display comes on first",
        [](SkinScene& s) {
          report(s, E::SessionLocked);

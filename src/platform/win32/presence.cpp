@@ -20,8 +20,8 @@ bool sameGuid(const GUID& a, const GUID& b) {
 PresenceNotifications::PresenceNotifications(HWND window) : window_(window) {
   if (!window_) return;
   // The system answers the registration with the state of now, as a first notification.
-  display_ = RegisterPowerSettingNotification(window_, &kConsoleDisplayState,
-                                              DEVICE_NOTIFY_WINDOW_HANDLE);
+  display_ =
+      RegisterPowerSettingNotification(window_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
   session_ = WTSRegisterSessionNotification(window_, NOTIFY_FOR_THIS_SESSION) != FALSE;
 }
 
@@ -38,7 +38,8 @@ std::optional<PresenceEvent> presenceEventOf(UINT message, WPARAM wParam, LPARAM
       return std::nullopt;
     }
     DWORD state = 0;
-    std::memcpy(&state, reinterpret_cast<const BYTE*>(lParam) + offsetof(POWERBROADCAST_SETTING, Data),
+    std::memcpy(&state,
+                reinterpret_cast<const BYTE*>(lParam) + offsetof(POWERBROADCAST_SETTING, Data),
                 sizeof state);
     switch (state) {
       case 0:

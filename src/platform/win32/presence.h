@@ -44,7 +44,8 @@ class DisplayStateSetting {
 
  private:
   // The structure declares one byte of data; the DWORD needs four.
-  alignas(POWERBROADCAST_SETTING) BYTE bytes_[offsetof(POWERBROADCAST_SETTING, Data) + sizeof(DWORD)]{};
+  alignas(
+      POWERBROADCAST_SETTING) BYTE bytes_[offsetof(POWERBROADCAST_SETTING, Data) + sizeof(DWORD)]{};
 };
 
 }  // namespace sv::win

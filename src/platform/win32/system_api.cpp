@@ -43,7 +43,8 @@ int screenDpi() {
 }  // namespace
 
 UINT_PTR startWindowTimer(HWND window, UINT_PTR id, UINT intervalMs, ULONG toleranceMs) {
-  if (const auto fn = setCoalescableTimerFn()) return fn(window, id, intervalMs, nullptr, toleranceMs);
+  if (const auto fn = setCoalescableTimerFn())
+    return fn(window, id, intervalMs, nullptr, toleranceMs);
   return SetTimer(window, id, intervalMs, nullptr);
 }
 

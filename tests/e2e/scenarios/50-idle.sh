@@ -13,8 +13,9 @@ seconds_of() { awk -F: '{printf "%.3f\n", $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
 # A screenshot taken within one second of the clock, and that second (HH:MM:SS).
 SHOT_TIME=""
 shot_in_one_second() {
-  local name="$1" i before
-  for i in 1 2 3 4 5; do
+  local name="$1" attempt before
+  for attempt in 1 2 3 4 5; do
+    [ "$attempt" -gt 1 ] && sleep 0.1
     before=$(date +%T)
     shot "$name" >/dev/null
     SHOT_TIME=$(date +%T)
@@ -29,7 +30,7 @@ differs_from_render() {
   wine "$BUILD_DIR/tools/qxskin/qxskin.exe" render "$(win_path "$package")" --time "$time" \
     --clock "$(rect_size "$clock")" -o "$(win_path "$bmp")" >/dev/null 2>&1
   [ -f "$bmp" ] || { echo 99999; return; }
-  compare -metric AE "$image[$(crop_geometry "$clock")]" "$bmp" null: 2>&1 | awk '{print int($1)}'
+  compare -metric AE "${image}[$(crop_geometry "$clock")]" "$bmp" null: 2>&1 | awk '{print int($1)}'
 }
 rect_size() {
   local r=($1)
