@@ -314,8 +314,10 @@ Pixel Win32Toolkit::buttonFaceColour() const {
 
 bool Win32Toolkit::dispatch(MSG& msg) {
   if (msg.message == WM_QUIT) return false;
-  // Tab and the arrow keys between the controls of the chooser and the about box.
-  const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  // Tab and the arrow keys between the controls of the chooser and the about box. Most of the
+  // time neither is open, and the render timer's tick needs no look-up of its window's root.
+  const HWND root = msg.hwnd && !context_.dialogWindows.empty() ? GetAncestor(msg.hwnd, GA_ROOT)
+                                                                 : nullptr;
   if (root &&
       std::find(context_.dialogWindows.begin(), context_.dialogWindows.end(), root) !=
           context_.dialogWindows.end() &&
