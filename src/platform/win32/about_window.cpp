@@ -24,6 +24,20 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kOkId = IDOK;
 constexpr std::array<int, 4> kFrameResources{IDB_ABOUT_FRAME0, IDB_ABOUT_FRAME1, IDB_ABOUT_FRAME2,
                                              IDB_ABOUT_FRAME3};
+constexpr std::array<int, 4> kLargeFrameResources{IDB_ABOUT_FRAME0_2X, IDB_ABOUT_FRAME1_2X,
+                                                  IDB_ABOUT_FRAME2_2X, IDB_ABOUT_FRAME3_2X};
+// The frames' own size; a view larger than this (from 144 DPI on) takes the frames drawn twice
+// as large, so that they are made smaller, never larger, and stay sharp.
+constexpr int kFrameWidth = 93;
+
+std::array<win::BitmapHandle, 4> loadFrames(HINSTANCE instance, const std::array<int, 4>& ids) {
+  std::array<win::BitmapHandle, 4> frames;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    frames[i] = win::BitmapHandle(static_cast<HBITMAP>(
+        LoadImageW(instance, MAKEINTRESOURCEW(ids[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  }
+  return frames;
+}
 }  // namespace
 
 // Picture1(1): a borderless child that keeps its picture in a DIB section and repaints from it.
@@ -63,11 +77,7 @@ class AnimationView final : public Window {
 Win32About::Win32About(ToolkitContext& context, AboutEvents& events)
     : context_(context), events_(events), display_(context.display) {
   makeFonts();
-  for (std::size_t i = 0; i < frames_.size(); ++i) {
-    frames_[i] = win::BitmapHandle(
-        static_cast<HBITMAP>(LoadImageW(context_.instance, MAKEINTRESOURCEW(kFrameResources[i]),
-                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  }
+  frames_ = loadFrames(context_.instance, kFrameResources);
   frameDc_ = MemoryDc(CreateCompatibleDC(nullptr));
 
   const SIZE outer =
@@ -138,7 +148,10 @@ void Win32About::showFrame(int index) {
   // 2. Clear the view to its back colour; 3. the frame at (0, 0), scaled to the view: 69 x 54
   // pixels at 96 DPI, the view's twips at any other.
   surface.fill(GetSysColor(COLOR_BTNFACE));
-  const win::BitmapHandle& frame = frames_[static_cast<std::size_t>(index)];
+  const bool large = surface.width() > kFrameWidth;
+  if (large && !largeFrames_[0]) largeFrames_ = loadFrames(context_.instance, kLargeFrameResources);
+  const win::BitmapHandle& frame =
+      (large ? largeFrames_ : frames_)[static_cast<std::size_t>(index)];
   BITMAP info{};
   if (frame && frameDc_ && GetObjectW(frame.get(), sizeof info, &info) == sizeof info) {
     const Selected selected(frameDc_.get(), frame.get());

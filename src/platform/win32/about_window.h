@@ -51,6 +51,8 @@ class Win32About final : public AboutWindow, private Window {
   HWND ok_ = nullptr;
   std::unique_ptr<AnimationView> view_;
   std::array<win::BitmapHandle, 4> frames_;
+  // Loaded when the view first grows beyond the frames' size.
+  std::array<win::BitmapHandle, 4> largeFrames_;
   MemoryDc frameDc_;
 };
 
