@@ -91,9 +91,9 @@ check "its render timer runs" 'wait_until 5 "[ \"\$(frames_field 4)\" = 1 ]"'
 host_command display-off
 check "display off: the render timer stops" 'wait_until 5 "[ \"\$(presence_field 2)\" = display-off ] && [ \"\$(frames_field 4)\" = 0 ]"'
 OFF_COMPOSED=$(frames_field 2)
-OFF_SHOT=$(shot 07-display-off)
+OFF_SHOT=$(shot 15-display-off)
 sleep 2.5
-STILL=$(shot 07-display-off-later)
+STILL=$(shot 15-display-off-later)
 check "no frame is composed while it is off ($OFF_COMPOSED, then $(frames_field 2))" '[ "$(frames_field 2)" = "$OFF_COMPOSED" ] && [ "$(frames_field 4)" = 0 ]'
 check "and the face stands still although the seconds went on" '[ "$(count_differing "$OFF_SHOT" "$STILL" "$CLOCK")" -eq 0 ]'
 host_command display-on
@@ -101,8 +101,8 @@ check "display on: a frame is composed at once, inside the report of the display
   'wait_until 5 "[ \"\$(presence_field 2)\" = display-on ]" && [ "$(presence_field 4)" -eq $(($(presence_field 3) + 1)) ]'
 check "and the render timer runs again" '[ "$(frames_field 4)" = 1 ]'
 ON_DIFF=99999
-if shot_in_one_second 08-display-on; then
-  ON_DIFF=$(differs_from_render "$SHOT_DIR/08-display-on.png" "$IDLE_FIX/skins/alpha.qxs" "$SHOT_TIME" "$CLOCK")
+if shot_in_one_second 16-display-on; then
+  ON_DIFF=$(differs_from_render "$SHOT_DIR/16-display-on.png" "$IDLE_FIX/skins/alpha.qxs" "$SHOT_TIME" "$CLOCK")
 fi
 check "the face shows the time of now, $SHOT_TIME, pixel for pixel as qxskin renders it ($ON_DIFF differ)" '[ "$ON_DIFF" -eq 0 ]'
 host_command display-dimmed
@@ -118,8 +118,8 @@ host_command session-unlock
 check "unlocked: a frame at once, and the timer runs" \
   'wait_until 5 "[ \"\$(presence_field 2)\" = session-unlock ]" && [ "$(presence_field 4)" -eq $(($(presence_field 3) + 1)) ] && [ "$(frames_field 4)" = 1 ]'
 UNLOCK_DIFF=99999
-if shot_in_one_second 09-unlocked; then
-  UNLOCK_DIFF=$(differs_from_render "$SHOT_DIR/09-unlocked.png" "$IDLE_FIX/skins/alpha.qxs" "$SHOT_TIME" "$CLOCK")
+if shot_in_one_second 17-unlocked; then
+  UNLOCK_DIFF=$(differs_from_render "$SHOT_DIR/17-unlocked.png" "$IDLE_FIX/skins/alpha.qxs" "$SHOT_TIME" "$CLOCK")
 fi
 check "showing the time of now, $SHOT_TIME ($UNLOCK_DIFF pixels differ)" '[ "$UNLOCK_DIFF" -eq 0 ]'
 stop_host

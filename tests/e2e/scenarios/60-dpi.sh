@@ -86,7 +86,7 @@ for DPI in 192 144 120; do
   click_rect "$(menu_item_rect "О программе")"
   wait_until 5 about_open || true
   sleep 0.6
-  ABOUT_SHOT=$(shot "10-about-$DPI-dpi")
+  ABOUT_SHOT=$(shot "18-about-$DPI-dpi")
   ABOUT=$(client_rect SellvantoriumAbout "О программе")
   GROUND=$(colour_at "$ABOUT_SHOT" $(($(cut -d' ' -f3 <<<"$ABOUT") - 2)) $(($(cut -d' ' -f4 <<<"$ABOUT") - 2)))
   check "the about box is 4635 x 960 twips at $DPI DPI ($ABOUT)" 'client_size_is "$ABOUT" 4635 960 && [ "$(window_dpi SellvantoriumAbout)" = "$DPI" ]'
@@ -105,7 +105,7 @@ for DPI in 192 144 120; do
   click_rect "$(menu_item_rect "Настройка оболочки")"
   wait_until 5 chooser_open || true
   sleep 0.6
-  SETUP_SHOT=$(shot "11-chooser-$DPI-dpi")
+  SETUP_SHOT=$(shot "19-chooser-$DPI-dpi")
   SETUP=$(client_rect SellvantoriumSetup "Выбор скина")
   check "the chooser is 4935 x 3135 twips at $DPI DPI ($SETUP)" 'client_size_is "$SETUP" 4935 3135 && [ "$(window_dpi SellvantoriumSetup)" = "$DPI" ]'
   check "its list sits at its twips" '[ "$(window_rect ListBox)" = "$(twips_rect "$SETUP" 60 60 4815 2565)" ]'
@@ -136,7 +136,7 @@ for DPI in 192 144 120; do
   for f in "$SEQ"/*.xwd; do
     convert "$f" "$SEQ/frame.png" 2>/dev/null || continue
     if [ "$(count_colour "$SEQ/frame.png" "$SPLASH" 0,128,0)" -ge 300 ]; then
-      SPLASH_SHOT="$SHOT_DIR/12-splash-$DPI-dpi.png"
+      SPLASH_SHOT="$SHOT_DIR/20-splash-$DPI-dpi.png"
       cp "$SEQ/frame.png" "$SPLASH_SHOT"
       break
     fi
