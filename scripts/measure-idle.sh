@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # What the program costs while it only shows the time: under Wine on a virtual display, the CPU
-# time of the program with each bundled skin over a stretch of wall time, beside two yardsticks
-# built for it (bench/win32): a bare 50 ms timer loop, a loop that repaints an 80 x 24 window
-# on every tick, and one that draws such a window on every tick through its own device context,
-# as the program draws a frame that changed. All of them run one after another in the same run, in a copy of the Wine prefix
-# with a wineserver and a display of their own, so nothing else shares the two servers.
+# time of the program with each bundled skin over a stretch of wall time, against a bare 50 ms
+# timer loop (bench/win32) that runs beside it over the same stretch; and, the same way, two
+# more yardsticks: a loop that repaints an 80 x 24 window on every tick, and one that draws such
+# a window on every tick through its own device context, as the program draws a frame that
+# changed. The subjects run one after another in one run, in a copy of the Wine prefix with a
+# wineserver and a display of their own, so nothing else shares the two servers.
 #
-# A benchmark, not a test: it reports the ratios program / bare timer and fails on nothing but
+# A benchmark, not a test: it reports the ratios subject / bare timer and fails on nothing but
 # an error. The target is at most 1.5 x the bare timer with every bundled skin.
 #
 # The program runs in the end-to-end host (its stand-in taskbar and the program's entry function
 # in one process, as the scenarios run it), without a window report, in a stand-in clock of
 # 80 x 24. A process's CPU time is the sum of se.sum_exec_runtime over its threads
 # (/proc/PID/task/*/sched, nanosecond resolution) between the end of a settling time and the end
-# of the stretch; /proc/PID/stat's utime + stime (10 ms ticks) is printed beside it as a check,
-# and so are the wineserver's and the display's CPU time over the same stretch, which the
-# process causes there.
+# of the stretch; /proc/PID/stat's utime + stime (10 ms ticks) is kept beside it as a check, and
+# so are the wineserver's and the display's CPU time over the stretch (of both processes).
 #
 # Environment: SV_MEASURE_SECONDS the stretch (60), SV_MEASURE_SETTLE the settling time (5),
 # SV_MEASURE_SKINS the skins to run (default: every build/windows/skins/*.qxs), SV_JOBS the build
@@ -80,36 +80,52 @@ SERVER_PID=$(wineserver_pid || true)
 [ -n "$SERVER_PID" ] || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
 
 RESULTS="$OUT/results.tsv"
-printf 'subject\tprocess_ms\tprocess_stat_ms\twineserver_ms\tdisplay_ms\n' >"$RESULTS"
+printf 'subject\tprocess_ms\tprocess_stat_ms\tbare_timer_ms\tratio\twineserver_ms\tdisplay_ms\n' >"$RESULTS"
 
-# measure NAME COMMAND...: runs COMMAND in the background, lets it settle, measures it over the
-# stretch, takes a screenshot and ends it.
+# Starts COMMAND in the background and prints its process id; `wine` hands over to the Windows
+# process in the same process, so the id is the Windows program's.
+launch() {
+  local log="$1"
+  shift
+  "$@" >"$log" 2>&1 &
+  echo $!
+}
+is_windows_program() {
+  kill -0 "$1" 2>/dev/null && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q '\.exe'
+}
+
+# measure NAME COMMAND...: runs COMMAND and, beside it, a bare timer loop of its own, started
+# together; lets both settle, measures both over the same stretch, takes a screenshot and ends
+# them. The ratio is the one of the two CPU times: the same machine, the same load, the same
+# wineserver and display at the same time, so what drifts in the machine drifts in both.
 measure() {
   local name="$1"
   shift
-  "$@" >"$OUT/$name.log" 2>&1 &
-  local pid=$!
+  local pid bare
+  pid=$(launch "$OUT/$name.log" "$@")
+  bare=$(launch "$OUT/$name.bare-timer.log" wine "$LOOP_EXE" timer)
   sleep "$SETTLE"
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "$name ended before it was measured (see $OUT/$name.log)" >&2
-    exit 1
-  fi
-  # `wine` hands over to the Windows process in the same process, so its id is ours.
-  tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q '\.exe' || {
-    echo "$name: process $pid is not the Windows program" >&2
-    exit 1
-  }
-  local p0 s0 w0 x0 p1 s1 w1 x1
-  p0=$(cpu_ms "$pid") s0=$(stat_ms "$pid") w0=$(cpu_ms "$SERVER_PID") x0=$(cpu_ms "$XVFB_PID")
+  for p in "$pid" "$bare"; do
+    is_windows_program "$p" || {
+      echo "$name: process $p ended before it was measured or is no Windows program (see $OUT)" >&2
+      exit 1
+    }
+  done
+  local p0 s0 b0 w0 x0 p1 s1 b1 w1 x1
+  p0=$(cpu_ms "$pid") s0=$(stat_ms "$pid") b0=$(cpu_ms "$bare")
+  w0=$(cpu_ms "$SERVER_PID") x0=$(cpu_ms "$XVFB_PID")
   sleep "$STRETCH"
-  p1=$(cpu_ms "$pid") s1=$(stat_ms "$pid") w1=$(cpu_ms "$SERVER_PID") x1=$(cpu_ms "$XVFB_PID")
+  p1=$(cpu_ms "$pid") s1=$(stat_ms "$pid") b1=$(cpu_ms "$bare")
+  w1=$(cpu_ms "$SERVER_PID") x1=$(cpu_ms "$XVFB_PID")
   grab_screen | convert xwd:- "$OUT/$name.png" 2>/dev/null || true
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  awk -v n="$name" -v p0="$p0" -v p1="$p1" -v s0="$s0" -v s1="$s1" -v w0="$w0" -v w1="$w1" \
-    -v x0="$x0" -v x1="$x1" 'BEGIN {printf "%s\t%.1f\t%.0f\t%.1f\t%.1f\n", n, p1 - p0, s1 - s0, w1 - w0, x1 - x0}' \
+  kill "$pid" "$bare" 2>/dev/null || true
+  wait "$pid" "$bare" 2>/dev/null || true
+  awk -v n="$name" -v p0="$p0" -v p1="$p1" -v s0="$s0" -v s1="$s1" -v b0="$b0" -v b1="$b1" \
+    -v w0="$w0" -v w1="$w1" -v x0="$x0" -v x1="$x1" \
+    'BEGIN {printf "%s\t%.1f\t%.0f\t%.1f\t%.2f\t%.1f\t%.1f\n", n, p1 - p0, s1 - s0, b1 - b0, (p1 - p0) / (b1 - b0), w1 - w0, x1 - x0}' \
     >>"$RESULTS"
-  tail -1 "$RESULTS" | awk -F'\t' -v t="$STRETCH" '{printf "  %-18s %8.1f ms  (%.3f %% of a core)\n", $1, $2, $2 / (t * 10)}'
+  tail -1 "$RESULTS" | awk -F'\t' -v t="$STRETCH" \
+    '{printf "  %-14s %7.1f ms (%.3f %% of a core); its bare timer %6.1f ms; ratio %.2f\n", $1, $2, $2 / (t * 10), $4, $5}'
 }
 
 # An application folder with every bundled skin and qx.ini naming SKIN, animation on.
@@ -128,29 +144,20 @@ else
   for f in "$BUILD_DIR"/skins/*.qxs; do SKINS+=("$(basename "$f")"); done
 fi
 
-echo "== ${STRETCH} s each, after ${SETTLE} s to settle, one after another (display $DISPLAY)"
+echo "== ${STRETCH} s each, after ${SETTLE} s to settle, each beside a bare timer of its own (display $DISPLAY)"
+# The bare timer beside a bare timer: how close the method comes to 1.00.
 measure bare-timer wine "$LOOP_EXE" timer
 measure repaint-loop wine "$LOOP_EXE" repaint
 measure blit-loop wine "$LOOP_EXE" blit
 for skin in "${SKINS[@]}"; do
   measure "${skin%.qxs}" wine "$HOST_EXE" run --app "$(win_path "$(app_folder "$skin")")" --clock 80x24
 done
-# The bare timer once more at the end: how much the yardstick itself drifts within the run.
-measure bare-timer-again wine "$LOOP_EXE" timer
 
 echo
-echo "== ratios to the bare 50 ms timer (the mean of its two runs); target: a skin at most 1.5"
-awk -F'\t' -v t="$STRETCH" '
-  NR == 1 {next}
-  {name[NR] = $1; p[NR] = $2; all[NR] = $2 + $4 + $5; stat[NR] = $3; order[++n] = NR}
-  $1 == "bare-timer" || $1 == "bare-timer-again" {bp += $2; ba += $2 + $4 + $5; bn++}
-  END {
-    bp /= bn; ba /= bn
-    printf "%-18s %10s %8s %10s %12s %10s\n", "subject", "process", "ratio", "stat ms", "+server+X", "ratio"
-    for (i = 1; i <= n; i++) {
-      r = order[i]
-      printf "%-18s %7.1f ms %7.2fx %10.0f %9.1f ms %9.2fx\n", name[r], p[r], p[r] / bp, stat[r], all[r], all[r] / ba
-    }
-  }' "$RESULTS" | tee "$OUT/ratios.txt"
+echo "== ratios to the bare 50 ms timer beside each; target: every skin at most 1.50"
+awk -F'\t' 'NR == 1 {next}
+  {printf "%-14s %9.1f ms  (stat %4.0f ms)  bare timer %7.1f ms  ratio %5.2f\n", $1, $2, $3, $4, $5}' \
+  "$RESULTS" | tee "$OUT/ratios.txt"
 echo
-echo "raw figures: $RESULTS; screenshots of each subject at the end of its stretch: $OUT/*.png"
+echo "wineserver and display CPU over each stretch (both processes together) are in $RESULTS;"
+echo "screenshots of each subject at the end of its stretch: $OUT/*.png"
