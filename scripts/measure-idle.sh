@@ -18,7 +18,8 @@
 # so are the wineserver's and the display's CPU time over the stretch (of both processes).
 #
 # Environment: SV_MEASURE_SECONDS the stretch (60), SV_MEASURE_SETTLE the settling time (5),
-# SV_MEASURE_SKINS the skins to run (default: every build/windows/skins/*.qxs), SV_JOBS the build
+# SV_MEASURE_SKINS the skins to run (default: every build/windows/skins/*.qxs), SV_MEASURE_CPU
+# the CPU that each subject and its bare timer share (default: the last), SV_JOBS the build
 # parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,10 @@ E2E_ROOT="$PWD"
 source tests/e2e/lib.sh
 
 STRETCH="${SV_MEASURE_SECONDS:-60}"
+# A subject and its bare timer share one CPU: unpinned, two bare timers started together differ
+# by up to a quarter on a busy machine (one lands on a busier core than the other); on one CPU
+# they agree within a few per cent.
+MEASURE_CPU="${SV_MEASURE_CPU:-$(($(nproc) - 1))}"
 SETTLE="${SV_MEASURE_SETTLE:-5}"
 jobs="${SV_JOBS:-6}"
 LOOP_EXE="$BUILD_DIR/bench/win32/sv_idle_loop.exe"
@@ -82,12 +87,12 @@ SERVER_PID=$(wineserver_pid || true)
 RESULTS="$OUT/results.tsv"
 printf 'subject\tprocess_ms\tprocess_stat_ms\tbare_timer_ms\tratio\twineserver_ms\tdisplay_ms\n' >"$RESULTS"
 
-# Starts COMMAND in the background and prints its process id; `wine` hands over to the Windows
-# process in the same process, so the id is the Windows program's.
+# Starts COMMAND in the background on the measuring CPU and prints its process id; `wine` hands
+# over to the Windows process in the same process, so the id is the Windows program's.
 launch() {
   local log="$1"
   shift
-  "$@" >"$log" 2>&1 &
+  taskset -c "$MEASURE_CPU" "$@" >"$log" 2>&1 &
   echo $!
 }
 is_windows_program() {
@@ -144,7 +149,7 @@ else
   for f in "$BUILD_DIR"/skins/*.qxs; do SKINS+=("$(basename "$f")"); done
 fi
 
-echo "== ${STRETCH} s each, after ${SETTLE} s to settle, each beside a bare timer of its own (display $DISPLAY)"
+echo "== ${STRETCH} s each, after ${SETTLE} s to settle, each beside a bare timer of its own on CPU $MEASURE_CPU (display $DISPLAY)"
 # The bare timer beside a bare timer: how close the method comes to 1.00.
 measure bare-timer wine "$LOOP_EXE" timer
 measure repaint-loop wine "$LOOP_EXE" repaint
