@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the program costs while it only shows the time: under Wine on a virtual display, the CPU
 # time of the program with each bundled skin over a stretch of wall time, against a bare 50 ms
-# timer loop (bench/win32) that runs beside it over the same stretch; and, the same way, two
+# timer loop (bench/win32) that runs beside it over the same stretch, in rounds; and, the same way, two
 # more yardsticks: a loop that repaints an 80 x 24 window on every tick, and one that draws such
 # a window on every tick through its own device context, as the program draws a frame that
 # changed. The subjects run one after another in one run, in a copy of the Wine prefix with a
@@ -18,19 +18,19 @@
 # so are the wineserver's and the display's CPU time over the stretch (of both processes).
 #
 # Environment: SV_MEASURE_SECONDS the stretch (60), SV_MEASURE_SETTLE the settling time (5),
-# SV_MEASURE_SKINS the skins to run (default: every build/windows/skins/*.qxs), SV_MEASURE_CPU
-# the CPU that each subject and its bare timer share (default: the last), SV_JOBS the build
-# parallelism.
+# SV_MEASURE_ROUNDS the rounds it is made of (6), SV_MEASURE_SKINS the skins to run (default:
+# every build/windows/skins/*.qxs), SV_JOBS the build parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 E2E_ROOT="$PWD"
 source tests/e2e/lib.sh
 
 STRETCH="${SV_MEASURE_SECONDS:-60}"
-# A subject and its bare timer share one CPU: unpinned, two bare timers started together differ
-# by up to a quarter on a busy machine (one lands on a busier core than the other); on one CPU
-# they agree within a few per cent.
-MEASURE_CPU="${SV_MEASURE_CPU:-$(($(nproc) - 1))}"
+# The stretch is made of rounds, each with fresh processes: on a busy machine one process of a
+# pair may land on a busier core than the other for a whole round (two bare timers started
+# together differed by a quarter over 60 s), and new processes land anew.
+ROUNDS="${SV_MEASURE_ROUNDS:-6}"
+ROUND=$((STRETCH / ROUNDS))
 SETTLE="${SV_MEASURE_SETTLE:-5}"
 jobs="${SV_JOBS:-6}"
 LOOP_EXE="$BUILD_DIR/bench/win32/sv_idle_loop.exe"
@@ -87,48 +87,52 @@ SERVER_PID=$(wineserver_pid || true)
 RESULTS="$OUT/results.tsv"
 printf 'subject\tprocess_ms\tprocess_stat_ms\tbare_timer_ms\tratio\twineserver_ms\tdisplay_ms\n' >"$RESULTS"
 
-# Starts COMMAND in the background on the measuring CPU and prints its process id; `wine` hands
-# over to the Windows process in the same process, so the id is the Windows program's.
+# Starts COMMAND in the background and prints its process id; `wine` hands over to the Windows
+# process in the same process, so the id is the Windows program's.
 launch() {
   local log="$1"
   shift
-  taskset -c "$MEASURE_CPU" "$@" >"$log" 2>&1 &
+  "$@" >"$log" 2>&1 &
   echo $!
 }
 is_windows_program() {
   kill -0 "$1" 2>/dev/null && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q '\.exe'
 }
 
-# measure NAME COMMAND...: runs COMMAND and, beside it, a bare timer loop of its own, started
-# together; lets both settle, measures both over the same stretch, takes a screenshot and ends
-# them. The ratio is the one of the two CPU times: the same machine, the same load, the same
-# wineserver and display at the same time, so what drifts in the machine drifts in both.
+# measure NAME COMMAND...: in each round runs COMMAND and, beside it, a bare timer loop of its
+# own, started together; lets both settle, measures both over the same part of the stretch, and
+# ends them (a screenshot of the last round is kept). The ratio is the one of the two CPU times
+# summed over the rounds: the same machine, the same load, the same wineserver and display at
+# the same time.
 measure() {
   local name="$1"
   shift
-  local pid bare
-  pid=$(launch "$OUT/$name.log" "$@")
-  bare=$(launch "$OUT/$name.bare-timer.log" wine "$LOOP_EXE" timer)
-  sleep "$SETTLE"
-  for p in "$pid" "$bare"; do
-    is_windows_program "$p" || {
-      echo "$name: process $p ended before it was measured or is no Windows program (see $OUT)" >&2
-      exit 1
-    }
+  local round pid bare p0 s0 b0 w0 x0 p1 s1 b1 w1 x1
+  local sp=0 ss=0 sb=0 sw=0 sx=0
+  for ((round = 1; round <= ROUNDS; round++)); do
+    pid=$(launch "$OUT/$name.log" "$@")
+    bare=$(launch "$OUT/$name.bare-timer.log" wine "$LOOP_EXE" timer)
+    sleep "$SETTLE"
+    for p in "$pid" "$bare"; do
+      is_windows_program "$p" || {
+        echo "$name: process $p ended before it was measured or is no Windows program (see $OUT)" >&2
+        exit 1
+      }
+    done
+    p0=$(cpu_ms "$pid") s0=$(stat_ms "$pid") b0=$(cpu_ms "$bare")
+    w0=$(cpu_ms "$SERVER_PID") x0=$(cpu_ms "$XVFB_PID")
+    sleep "$ROUND"
+    p1=$(cpu_ms "$pid") s1=$(stat_ms "$pid") b1=$(cpu_ms "$bare")
+    w1=$(cpu_ms "$SERVER_PID") x1=$(cpu_ms "$XVFB_PID")
+    [ "$round" -eq "$ROUNDS" ] && { grab_screen | convert xwd:- "$OUT/$name.png" 2>/dev/null || true; }
+    kill "$pid" "$bare" 2>/dev/null || true
+    wait "$pid" "$bare" 2>/dev/null || true
+    read -r sp ss sb sw sx < <(awk -v a="$sp $ss $sb $sw $sx" -v p0="$p0" -v p1="$p1" -v s0="$s0" \
+      -v s1="$s1" -v b0="$b0" -v b1="$b1" -v w0="$w0" -v w1="$w1" -v x0="$x0" -v x1="$x1" \
+      'BEGIN {split(a, t, " "); printf "%.3f %.0f %.3f %.3f %.3f\n", t[1] + p1 - p0, t[2] + s1 - s0, t[3] + b1 - b0, t[4] + w1 - w0, t[5] + x1 - x0}')
   done
-  local p0 s0 b0 w0 x0 p1 s1 b1 w1 x1
-  p0=$(cpu_ms "$pid") s0=$(stat_ms "$pid") b0=$(cpu_ms "$bare")
-  w0=$(cpu_ms "$SERVER_PID") x0=$(cpu_ms "$XVFB_PID")
-  sleep "$STRETCH"
-  p1=$(cpu_ms "$pid") s1=$(stat_ms "$pid") b1=$(cpu_ms "$bare")
-  w1=$(cpu_ms "$SERVER_PID") x1=$(cpu_ms "$XVFB_PID")
-  grab_screen | convert xwd:- "$OUT/$name.png" 2>/dev/null || true
-  kill "$pid" "$bare" 2>/dev/null || true
-  wait "$pid" "$bare" 2>/dev/null || true
-  awk -v n="$name" -v p0="$p0" -v p1="$p1" -v s0="$s0" -v s1="$s1" -v b0="$b0" -v b1="$b1" \
-    -v w0="$w0" -v w1="$w1" -v x0="$x0" -v x1="$x1" \
-    'BEGIN {printf "%s\t%.1f\t%.0f\t%.1f\t%.2f\t%.1f\t%.1f\n", n, p1 - p0, s1 - s0, b1 - b0, (p1 - p0) / (b1 - b0), w1 - w0, x1 - x0}' \
-    >>"$RESULTS"
+  awk -v n="$name" -v p="$sp" -v s="$ss" -v b="$sb" -v w="$sw" -v x="$sx" \
+    'BEGIN {printf "%s\t%.1f\t%.0f\t%.1f\t%.2f\t%.1f\t%.1f\n", n, p, s, b, p / b, w, x}' >>"$RESULTS"
   tail -1 "$RESULTS" | awk -F'\t' -v t="$STRETCH" \
     '{printf "  %-14s %7.1f ms (%.3f %% of a core); its bare timer %6.1f ms; ratio %.2f\n", $1, $2, $2 / (t * 10), $4, $5}'
 }
@@ -149,7 +153,7 @@ else
   for f in "$BUILD_DIR"/skins/*.qxs; do SKINS+=("$(basename "$f")"); done
 fi
 
-echo "== ${STRETCH} s each, after ${SETTLE} s to settle, each beside a bare timer of its own on CPU $MEASURE_CPU (display $DISPLAY)"
+echo "== ${STRETCH} s each in $ROUNDS rounds of ${ROUND} s, after ${SETTLE} s to settle, each beside a bare timer of its own (display $DISPLAY)"
 # The bare timer beside a bare timer: how close the method comes to 1.00.
 measure bare-timer wine "$LOOP_EXE" timer
 measure repaint-loop wine "$LOOP_EXE" repaint
