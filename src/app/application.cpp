@@ -26,6 +26,7 @@ Application::~Application() {
   env_.toolkit.setShellRestartHandler(nullptr);
   env_.toolkit.setHandOverHandler(nullptr);
   env_.toolkit.setEndRequestHandler(nullptr);
+  env_.toolkit.setPresenceHandler(nullptr);
 }
 
 bool Application::start(const CommandLine& commandLine) {
@@ -44,6 +45,7 @@ bool Application::start(const CommandLine& commandLine) {
   if (ended_) return false;
   // The load below reads the settings, and a hand-over comes only after it.
   settingsRead_ = true;
+  env_.toolkit.setPresenceHandler([this](PresenceEvent event) { presenceChanged(event); });
   // frmView is the first window: its load runs before anything is visible.
   return showFrmView();
 }
@@ -160,6 +162,14 @@ void Application::restartCycle() {
   }
 }
 
+void Application::presenceChanged(PresenceEvent event) {
+  if (ended_) return;
+  presence_.apply(event);
+  // frmView may compose a frame on waking; nothing in it closes the about box.
+  if (frmView_) frmView_->presenceChanged(event);
+  if (frmAbout_) frmAbout_->presenceChanged(event);
+}
+
 void Application::endProcess() {
   if (ended_) return;
   ended_ = true;
@@ -167,14 +177,19 @@ void Application::endProcess() {
 }
 
 int runApplication(const AppEnvironment& env, const CommandLine& commandLine,
-                   const std::function<int()>& eventLoop) {
+                   const std::function<int()>& eventLoop,
+                   const std::function<void(Application*)>& running) {
   Application app(env);
   if (!app.start(commandLine)) return 0;
-  return eventLoop ? eventLoop() : 0;
+  if (running) running(&app);
+  const int code = eventLoop ? eventLoop() : 0;
+  if (running) running(nullptr);
+  return code;
 }
 
-int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop) {
-  return runApplication(env, CommandLine{}, eventLoop);
+int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop,
+                   const std::function<void(Application*)>& running) {
+  return runApplication(env, CommandLine{}, eventLoop, running);
 }
 
 }  // namespace sv

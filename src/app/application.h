@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/instance.h"
+#include "app/render_sleep.h"
 #include "config/settings_file.h"
 #include "core/clock.h"
 #include "skin/load_skin.h"
@@ -80,6 +81,11 @@ class Application {
   // timer of frmMain, show the splash.
   void restartCycle();
 
+  // What the system has reported about the display and the session, for windows that start
+  // now; each report also goes to frmView and the about box as it comes.
+  const SleepReasons& presence() const { return presence_; }
+  void presenceChanged(PresenceEvent event);
+
   // Ends the process at once.
   void endProcess();
   bool ended() const { return ended_; }
@@ -95,6 +101,7 @@ class Application {
   AppEnvironment env_;
   bool ended_ = false;
   bool settingsRead_ = false;
+  SleepReasons presence_;
   std::uint8_t aboutFrameCounter_ = 0;
   // Made first and dropped last: every frmView asks it where the taskbars are.
   std::unique_ptr<ShellWatch> shellWatch_;
@@ -108,9 +115,13 @@ class Application {
 };
 
 // Runs the system: the start sequence, then the platform's event loop (run by `eventLoop`,
-// which a headless caller may leave empty). Returns the process exit code.
+// which a headless caller may leave empty). Returns the process exit code. `running`, when
+// given, is told the application once it has started and null before it goes (an observer,
+// such as the end-to-end host's report).
 int runApplication(const AppEnvironment& env, const CommandLine& commandLine,
-                   const std::function<int()>& eventLoop);
-int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop);
+                   const std::function<int()>& eventLoop,
+                   const std::function<void(Application*)>& running = nullptr);
+int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop,
+                   const std::function<void(Application*)>& running = nullptr);
 
 }  // namespace sv

@@ -13,7 +13,11 @@ FrmAbout::FrmAbout(Application& app) : app_(app) {}
 
 void FrmAbout::load() {
   window_ = app_.toolkit().createAboutWindow(*this);
-  timer1_ = app_.toolkit().createTimer(kAnimationIntervalMs, true, [this] { timer1Timer(); });
+  // Enabled from the start, unless nobody can see the screen now.
+  timer1_ = SleepingTimer(
+      app_.toolkit().createTimer(kAnimationIntervalMs, false, [this] { timer1Timer(); }),
+      app_.presence());
+  timer1_.setEnabled(true);
 }
 
 void FrmAbout::show() {

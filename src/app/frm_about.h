@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/render_sleep.h"
 #include "ui/toolkit.h"
 
 namespace sv {
@@ -17,6 +18,10 @@ class FrmAbout final : public AboutEvents {
   void show();
   void close();
   bool visible() const { return window_ && window_->visible(); }
+  // The animation rests while the display is off or the session locked or disconnected, and
+  // goes on with the next frame afterwards.
+  void presenceChanged(PresenceEvent event) { timer1_.apply(event); }
+  bool timer1Running() const { return timer1_.running(); }
 
   // The handlers.
   void timer1Timer();
@@ -25,7 +30,7 @@ class FrmAbout final : public AboutEvents {
  private:
   Application& app_;
   std::unique_ptr<AboutWindow> window_;
-  std::unique_ptr<Timer> timer1_;
+  SleepingTimer timer1_;
 };
 
 }  // namespace sv

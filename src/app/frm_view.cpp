@@ -27,7 +27,10 @@ bool FrmView::load() {
   window_ = app_.toolkit().createOverlayWindow(*this);
   tooltipDate_.reset();  // a new window has no tooltip yet
   nameMinute_.reset();
-  timer1_ = app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); });
+  primaryScale_ = 1;
+  timer1_ = SleepingTimer(
+      app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); }),
+      app_.presence());
   // Before the skin is loaded the face's size is unknown, so no fallback rectangle yet.
   const std::vector<TaskbarPlacement> placements = app_.shellWatch().locate(Size{});
   const TaskbarPlacement* primary = primaryPlacement(placements);
@@ -35,9 +38,10 @@ bool FrmView::load() {
   if (!readSettingsFile()) return false;
   prepareSurfaces(surfaces_, skin_.compositionSize, window_->picTimeSize());
   faces_.adoptPrimary(*window_, surfaces_.picTime, joined, primary ? primary->taskbar : 0);
+  faces_.setFaceSize(skin_.compositionSize);
   // The face's size is known now: the fallback rectangle, and the faces of the other taskbars.
-  faces_.follow(app_.shellWatch().locate(skin_.compositionSize), app_.toolkit().shell());
   state_ = State::Loaded;
+  followShell();
   return true;
 }
 
@@ -52,6 +56,13 @@ void FrmView::show() {
 void FrmView::followShell() {
   if (state_ != State::Loaded) return;
   faces_.follow(app_.shellWatch().locate(skin_.compositionSize), app_.toolkit().shell());
+  // The primary face's picture may have a new size or scale; a frame that looks the same is
+  // then still shown anew.
+  if (faces_.count() > 0 && faces_.scale(0) != primaryScale_) {
+    primaryScale_ = faces_.scale(0);
+    presenter_.repaintNeeded();
+  }
+  setFacesVisible(faces_.anyVisible());
 }
 
 void FrmView::checkShell() {
@@ -164,12 +175,22 @@ bool FrmView::readSettingsFile() {
 void FrmView::timer1Timer() {
   if (state_ != State::Loaded) return;
   renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, app_.clock(),
-                          app_.random(), app_.toolkit().buttonFaceColour()},
+                          app_.random(), app_.toolkit().buttonFaceColour(), primaryScale_},
               surfaces_);
-  window_->present(surfaces_.picTime);
+  ++framesComposed_;
+  presenter_.present(*window_, surfaces_.picTime);
   faces_.presentToOthers(surfaces_.picTempTime, app_.toolkit().buttonFaceColour());
   updateDateTooltip();
   updateAccessibleName();
+}
+
+void FrmView::presenceChanged(PresenceEvent event) {
+  // Waking composes at once with the time of now, so the face is never stale.
+  if (timer1_.apply(event)) timer1Timer();
+}
+
+void FrmView::setFacesVisible(bool visible) {
+  if (timer1_.set(SleepReason::NoFaceVisible, !visible)) timer1Timer();
 }
 
 void FrmView::updateDateTooltip() {
@@ -215,7 +236,7 @@ void FrmView::report(const LoadEvent& event) {
 }
 
 void FrmView::enableRenderTimer() {
-  if (timer1_) timer1_->setEnabled(true);
+  timer1_.setEnabled(true);
 }
 
 void FrmView::settleChooserDialog() {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "app/taskbar_faces.h"
 #include "app/taskbar_locator.h"
+#include "app/frame_presenter.h"
+#include "app/render_sleep.h"
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
 #include "ui/toolkit.h"
@@ -38,7 +41,9 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   bool loading() const { return state_ == State::Loading; }
   bool loaded() const { return state_ == State::Loaded; }
   bool visible() const { return window_ && state_ == State::Loaded && window_->visible(); }
-  bool timer1Enabled() const { return timer1_ && timer1_->enabled(); }
+  // Timer1.Enabled as the logic set it; the timer ticks only while nothing holds it asleep.
+  bool timer1Enabled() const { return timer1_.enabled(); }
+  bool renderTimerRunning() const { return timer1_.running(); }
 
   // What the window holds of the loaded skin, and its surfaces (for tests and tools).
   const LoadedSkin& skin() const { return skin_; }
@@ -49,6 +54,23 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   void timer1Timer();
   void picTimeMouseDown(MouseButton button, int x, int y) override;
   void picTimeDoubleClick() override;
+
+  // --- Presenting only what changed, and sleeping while nobody sees the face ---
+  void picTimeRepaintNeeded() override {
+    presenter_.repaintNeeded();
+    faces_.repaintNeeded();
+  }
+  // What the system reported (the application passes each report on).
+  void presenceChanged(PresenceEvent event);
+  // Whether any face window can be seen (false while a fullscreen program covers every one).
+  void setFacesVisible(bool visible);
+  const SleepReasons& sleepReasons() const { return timer1_.reasons(); }
+  // Frames composed by the render timer, and those handed to the window because they differed.
+  struct FrameCounts {
+    std::int64_t composed = 0;
+    std::int64_t presented = 0;
+  };
+  FrameCounts frameCounts() const { return {framesComposed_, presenter_.framesPresented()}; }
 
  private:
   enum class State { Created, Loading, Loaded, Unloaded };
@@ -76,7 +98,11 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   Application& app_;
   State state_ = State::Created;
   std::unique_ptr<OverlayWindow> window_;
-  std::unique_ptr<Timer> timer1_;
+  SleepingTimer timer1_;
+  FramePresenter presenter_;
+  std::int64_t framesComposed_ = 0;
+  // The whole factor of frmView's own face (faceScale).
+  int primaryScale_ = 1;
   LoadedSkin skin_;
   OverlaySurfaces surfaces_;
   // The date the tooltip was last made for: year, month, day, weekday.

@@ -138,6 +138,7 @@ void TaskbarFaces::placeFace(Face& face, const TaskbarPlacement* placement, Shel
     face.hidden = true;
   }
   if (placement) face.taskbar = placement->taskbar;
+  if (want) face.scale = faceScale(placement->dpi, want->size, faceSize_);
   if (want && face.place != *want) {
     if (want->host == FaceHost::ChildOfClock) {
       face.window->joinClock(want->clock, want->size);
@@ -172,9 +173,17 @@ void TaskbarFaces::presentToOthers(const Bitmap& composed, Pixel buttonFace) {
   for (std::size_t i = 1; i < faces_.size(); ++i) {
     Face& f = *faces_[i];
     if (f.hidden || f.picTime->empty()) continue;
-    presentComposed(composed, buttonFace, *f.picTime);
-    f.window->present(*f.picTime);
+    presentComposed(composed, buttonFace, *f.picTime, f.scale);
+    f.presenter.present(*f.window, *f.picTime);
   }
+}
+
+void TaskbarFaces::repaintNeeded() {
+  for (std::size_t i = 1; i < faces_.size(); ++i) faces_[i]->presenter.repaintNeeded();
+}
+
+bool TaskbarFaces::anyVisible() const {
+  return std::ranges::any_of(faces_, [](const auto& f) { return !f->hidden; });
 }
 
 void TaskbarFaces::show() {

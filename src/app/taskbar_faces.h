@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/frame_presenter.h"
 #include "app/taskbar_locator.h"
 #include "core/bitmap.h"
 #include "ui/toolkit.h"
@@ -53,8 +55,17 @@ class TaskbarFaces {
   // Puts every shown top-level face back above its taskbar where the taskbar came above it.
   void keepAbove();
 
-  // The composed face onto every face but frmView's own (renderFrame presents that one).
+  // The size of the composed face, which each face is scaled for (faceScale, by its taskbar's
+  // DPI and its clock's size); follow() applies it.
+  void setFaceSize(Size face) { faceSize_ = face; }
+  // The composed face onto every face but frmView's own (renderFrame presents that one), each at
+  // its own scale; a face whose picture did not change is not presented again.
   void presentToOthers(const Bitmap& composed, Pixel buttonFace);
+  // The windows of the other faces may have lost their pictures: each is presented afresh.
+  void repaintNeeded();
+  // Whether any face can be seen: false while a fullscreen program, or a taskbar that went,
+  // hides every one.
+  bool anyVisible() const;
 
   // Shows every face that is not hidden; from then on a new face is shown as it comes.
   void show();
@@ -70,6 +81,8 @@ class TaskbarFaces {
   const FacePlace& place(std::size_t i) const { return faces_[i]->place; }
   NativeWindow taskbar(std::size_t i) const { return faces_[i]->taskbar; }
   bool hidden(std::size_t i) const { return faces_[i]->hidden; }
+  int scale(std::size_t i) const { return faces_[i]->scale; }
+  std::int64_t framesPresented(std::size_t i) const { return faces_[i]->presenter.framesPresented(); }
   const OverlayWindow& window(std::size_t i) const { return *faces_[i]->window; }
 
  private:
@@ -95,6 +108,8 @@ class TaskbarFaces {
     FacePlace place;
     Basis basis;
     bool hidden = false;    // for a fullscreen program, or a taskbar that is gone
+    int scale = 1;          // the face's whole factor on this clock
+    FramePresenter presenter;  // the other faces' own; frmView presents its window itself
     bool shownNow = false;  // what show() or hide() was last called for
   };
 
@@ -109,6 +124,7 @@ class TaskbarFaces {
   // object stays until this set goes.
   std::vector<std::unique_ptr<Face>> retired_;
   bool shown_ = false;
+  Size faceSize_;
   std::string tooltip_;
   std::string name_;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "overlay/render_frame.h"
+
 namespace sv {
 
 namespace {
@@ -303,9 +305,16 @@ std::optional<ScreenRect> fallbackClockRect(const ScreenRect& taskbar, TaskbarEd
                                             Size faceSize) {
   if (!hasArea(taskbar) || faceSize.width <= 0 || faceSize.height <= 0) return std::nullopt;
   const Span64 t = widen(taskbar);
-  const std::int64_t w = faceSize.width, h = faceSize.height;
   const std::int64_t inset =
       divideRoundingToEven(std::int64_t{kShowDesktopInset} * plausibleDpi(dpi), kBaseDpi);
+  // The face at the whole factor of the taskbar's DPI, where that still fits across the taskbar.
+  const auto side = [](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT32_MAX));
+  };
+  const Size room = horizontal(edge) ? Size{side(t.right - t.left - inset), side(t.bottom - t.top)}
+                                     : Size{side(t.right - t.left), side(t.bottom - t.top - inset)};
+  const std::int64_t k = faceScale(plausibleDpi(dpi), room, faceSize);
+  const std::int64_t w = faceSize.width * k, h = faceSize.height * k;
   Span64 face{};
   if (horizontal(edge)) {
     face.right = t.right - inset;

@@ -107,7 +107,8 @@ std::vector<TaskbarPlacement> locateTaskbars(WindowTree& tree, const LocatorInpu
 // monitor); else along the left or the right, the same way (the left on a tie or without one).
 TaskbarEdge taskbarEdge(const ScreenRect& taskbar, const std::optional<ScreenRect>& monitor);
 
-// The fallback rectangle: the face's size at the far end from the start button (the right end
+// The fallback rectangle: the face's size (at the whole factor of faceScale for the taskbar's DPI,
+// where the scaled face fits across the taskbar) at the far end from the start button (the right end
 // of a horizontal taskbar, the bottom of a vertical one), kShowDesktopInset x dpi / 96 pixels
 // in from it, centred across the taskbar's thickness (halves round to even), clipped to the
 // taskbar. None when nothing of it is left, or the face or the taskbar has no area.

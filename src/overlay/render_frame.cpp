@@ -135,13 +135,44 @@ void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   runLoopingLayer(topLoopingLayer(state, images), animation, sprites);
 
   // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped.
-  presentComposed(out.picTempTime, in.buttonFace, out.picTime);
+  presentComposed(out.picTempTime, in.buttonFace, out.picTime, in.faceScale);
 }
 
-void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime) {
+void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime, int scale) {
   clear(picTime, buttonFace);
-  blit(picTime, centringOffset(picTime.width(), composed.width()),
-       centringOffset(picTime.height(), composed.height()), composed, RasterOp::Copy);
+  if (scale <= 1) {
+    blit(picTime, centringOffset(picTime.width(), composed.width()),
+         centringOffset(picTime.height(), composed.height()), composed, RasterOp::Copy);
+    return;
+  }
+  // Sizes in 64 bits: a hostile skin's composition may be large, and the factor multiplies it.
+  const std::int64_t k = std::min(scale, kMaxFaceScale);
+  const std::int64_t scaledW = std::int64_t{composed.width()} * k;
+  const std::int64_t scaledH = std::int64_t{composed.height()} * k;
+  if (scaledW > INT32_MAX || scaledH > INT32_MAX) return;
+  const std::int64_t left = centringOffset(picTime.width(), static_cast<int>(scaledW));
+  const std::int64_t top = centringOffset(picTime.height(), static_cast<int>(scaledH));
+  const std::int64_t x0 = std::max<std::int64_t>(0, left);
+  const std::int64_t x1 = std::min<std::int64_t>(picTime.width(), left + scaledW);
+  const std::int64_t y0 = std::max<std::int64_t>(0, top);
+  const std::int64_t y1 = std::min<std::int64_t>(picTime.height(), top + scaledH);
+  for (std::int64_t y = y0; y < y1; ++y) {
+    const std::span<const Pixel> from = composed.row(static_cast<int>((y - top) / k));
+    const std::span<Pixel> to = picTime.row(static_cast<int>(y));
+    for (std::int64_t x = x0; x < x1; ++x) {
+      to[static_cast<std::size_t>(x)] = from[static_cast<std::size_t>((x - left) / k)];
+    }
+  }
+}
+
+int faceScale(int dpi, Size clock, Size face) {
+  if (face.width <= 0 || face.height <= 0) return 1;
+  int k = std::clamp(dpi / 96, 1, kMaxFaceScale);
+  while (k > 1 && (std::int64_t{face.width} * k > clock.width ||
+                   std::int64_t{face.height} * k > clock.height)) {
+    --k;
+  }
+  return k;
 }
 
 }  // namespace sv

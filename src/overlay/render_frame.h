@@ -39,6 +39,8 @@ struct FrameInputs {
   const Clock& clock;
   RandomSource& random;
   Pixel buttonFace;
+  // The whole factor the face is shown at on picTime (faceScale); 1 at the usual DPIs.
+  int faceScale = 1;
 };
 
 // One frame: re-seed, time texts, clear, colour cycling, background, bottom loop, layer "1"
@@ -48,8 +50,17 @@ void renderFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
 
 // The last step of a frame on its own, for every further surface the composed face is shown on:
 // clears `picTime` to the button-face colour and copies `composed` onto it at its own size,
-// centred (each offset by centringOffset) and clipped. Never allocates.
-void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime);
+// centred (each offset by centringOffset) and clipped. With a `scale` above 1 every pixel of
+// `composed` becomes a square of scale x scale pixels (nearest neighbour), and the scaled face
+// is centred the same way. Never allocates.
+void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime, int scale = 1);
+
+// The whole factor a face of `face` pixels is shown at in a clock of `clock` pixels on a monitor
+// of `dpi`: floor(dpi / 96) when the face that many times as large still fits the clock,
+// otherwise the largest whole factor that fits, and never below 1. At 96, 120 and 144 DPI it is
+// 1, so the face keeps its pixel size there.
+int faceScale(int dpi, Size clock, Size face);
+inline constexpr int kMaxFaceScale = 10;
 
 // One colour component's fields.
 struct ColourComponentFields {

@@ -42,6 +42,9 @@ class OverlayEvents {
   virtual ~OverlayEvents() = default;
   virtual void picTimeMouseDown(MouseButton button, int x, int y) = 0;
   virtual void picTimeDoubleClick() = 0;
+  // The window lost the picture it kept of the last presented frame (its surface was made anew
+  // or resized): the next frame must be presented whatever it shows.
+  virtual void picTimeRepaintNeeded() {}
 };
 
 class OverlayWindow {
@@ -68,6 +71,9 @@ class OverlayWindow {
   virtual void setPicTimeHeight(int pixels) = 0;
   virtual Size picTimeSize() const = 0;
   // Shows a finished frame; it must be picTimeSize() large. Nothing half-drawn is ever visible.
+  // The window keeps a picture of it and repaints from that whenever the system asks (an expose
+  // is the platform's own business), so a frame equal to the last one need not come again; when
+  // that picture is lost it says so through OverlayEvents::picTimeRepaintNeeded.
   virtual void present(const Bitmap& frame) = 0;
   virtual void setTooltip(std::string_view text) = 0;
 
@@ -169,6 +175,23 @@ class AboutWindow {
   virtual void close() = 0;
 };
 
+// --- Who can see the screen ---------------------------------------------------------------------
+
+// What the system tells about the display and the session the program runs in. A dimmed display
+// is still seen; a locked session shows the lock screen; a disconnected one shows nowhere until
+// it is connected again, at the console or remotely.
+enum class PresenceEvent {
+  DisplayOff,
+  DisplayOn,
+  DisplayDimmed,
+  SessionLocked,
+  SessionUnlocked,
+  ConsoleConnected,
+  ConsoleDisconnected,
+  RemoteConnected,
+  RemoteDisconnected,
+};
+
 // --- The toolkit -------------------------------------------------------------------------------
 
 // A program of the system folder started with arguments; the platform resolves the full path, so
@@ -219,6 +242,9 @@ class Toolkit {
   // Called when something outside asks the program to end (the uninstaller does, before it
   // removes the program's files).
   virtual void setEndRequestHandler(std::function<void()> handler) = 0;
+  // Called with each change of the display's power state and of the session (locked, connected)
+  // that the system reports; null stops the reports.
+  virtual void setPresenceHandler(std::function<void(PresenceEvent)> handler) = 0;
 
   // The system's button-face colour (0x00BBGGRR).
   virtual Pixel buttonFaceColour() const = 0;

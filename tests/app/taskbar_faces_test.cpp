@@ -337,7 +337,7 @@ TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTask
   HeadlessOverlay& o = *tk.overlay();
   ASSERT_TRUE(o.visible());
   tk.advance(50);
-  const int frames = o.framesPresented();
+  const FrmView& view = *application->frmView();
 
   // The shell drops the taskbar's top-most flag while a fullscreen window covers the monitor.
   WindowTreeDocument covered = win11(kBottom);
@@ -345,7 +345,8 @@ TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTask
   tk.shell().setTree(covered);
   tk.advance(ShellWatch::kCheckIntervalMs);
   EXPECT_FALSE(o.visible());
-  EXPECT_TRUE(application->frmView()->timer1Enabled());
+  EXPECT_TRUE(view.timer1Enabled());
+  EXPECT_FALSE(view.renderTimerRunning()) << "no face to see: the render timer sleeps";
   // The splash's timer must not show it again meanwhile.
   application->showFrmView();
   EXPECT_FALSE(o.visible());
@@ -360,11 +361,15 @@ TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTask
   tk.shell().setFullscreen(kTaskbar, FullscreenState::D3DFullscreen);
   tk.advance(ShellWatch::kCheckIntervalMs);
   EXPECT_FALSE(o.visible());
+  EXPECT_FALSE(view.renderTimerRunning());
+  const std::int64_t composedAsleep = view.frameCounts().composed;
   tk.shell().setFullscreen(kTaskbar, FullscreenState::None);
   tk.advance(ShellWatch::kCheckIntervalMs);
   EXPECT_TRUE(o.visible());
-  tk.advance(50);
-  EXPECT_GT(o.framesPresented(), frames);
+  EXPECT_TRUE(view.renderTimerRunning());
+  EXPECT_GT(view.frameCounts().composed, composedAsleep) << "woken, it composes at once";
+  tk.advance(100);
+  EXPECT_GE(view.frameCounts().composed, composedAsleep + 2);
   EXPECT_EQ(o.coveredRect(), kFallbackBottom);
 }
 

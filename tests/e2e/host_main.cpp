@@ -5,8 +5,13 @@
 //   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE] [SHELL]
 //                   [-- ARGUMENT...]
 //       the program with DIR as its application folder, inside a stand-in clock of WxH pixels;
-//       with a report file, the windows and menus are written there ten times a second; the
-//       arguments after "--" are the program's command line
+//       with a report file, the windows and menus are written there ten times a second, with
+//       the face's frame counts; the commands file takes "quit", "restart-shell", what the
+//       stand-in taskbar takes, the system's reports of the display and the session
+//       ("display-off", "display-on", "display-dimmed", "session-lock", "session-unlock",
+//       "console-disconnect", "console-connect", "remote-connect", "remote-disconnect"), sent as
+//       the real messages to the program's owner window, and "faces-hidden" / "faces-shown" for
+//       the face windows' visibility; the arguments after "--" are the program's command line
 //   sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]
 //       drives N frames and N restarts (some of them shell restarts) with the about box and the
 //       chooser opened and closed on the way, and compares the GDI and USER objects before and
@@ -29,6 +34,7 @@
 //   its own that the host starts and ends (ApartStandIn says why); "here" keeps it in the host,
 //   as the leak check does, which looks at no pixels
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,6 +54,7 @@
 #include "gui_counts.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/popup_menu.h"
+#include "platform/win32/presence.h"
 #include "platform/win32/sellvantorium.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
@@ -273,7 +280,97 @@ bool topLevelLayout(e2e::ShellLayout layout) {
   return layout == e2e::ShellLayout::Win11 || layout == e2e::ShellLayout::Win11Bridge;
 }
 
+std::string timeNow() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", t.wHour, t.wMinute, t.wSecond,
+                t.wMilliseconds);
+  return text;
+}
+
+// The program as the report sees it: its frame counts, and what the last report of the
+// display or the session did to them.
+class ProgramWatch {
+ public:
+  void running(Application* app, win::Win32Toolkit* toolkit) {
+    app_ = app;
+    toolkit_ = toolkit;
+  }
+
+  // True when `command` was one of the simulated reports.
+  bool command(const std::string& command) {
+    static const std::pair<const char*, DWORD> kDisplay[] = {
+        {"display-off", 0}, {"display-on", 1}, {"display-dimmed", 2}};
+    static const std::pair<const char*, WPARAM> kSession[] = {
+        {"session-lock", WTS_SESSION_LOCK},
+        {"session-unlock", WTS_SESSION_UNLOCK},
+        {"console-disconnect", WTS_CONSOLE_DISCONNECT},
+        {"console-connect", WTS_CONSOLE_CONNECT},
+        {"remote-connect", WTS_REMOTE_CONNECT},
+        {"remote-disconnect", WTS_REMOTE_DISCONNECT}};
+    const HWND owner = toolkit_ ? toolkit_->ownerWindow() : nullptr;
+    const auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+      const long long before = composed();
+      if (owner) SendMessageW(owner, message, wParam, lParam);
+      last_ = command + "\t" + std::to_string(before) + "\t" + std::to_string(composed()) +
+              "\t" + timeNow();
+    };
+    for (const auto& [name, state] : kDisplay) {
+      if (command != name) continue;
+      const win::DisplayStateSetting setting(state);
+      send(WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, setting.lParam());
+      return true;
+    }
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    for (const auto& [name, code] : kSession) {
+      if (command != name) continue;
+      send(WM_WTSSESSION_CHANGE, code, static_cast<LPARAM>(session));
+      return true;
+    }
+    if (command == "faces-hidden" || command == "faces-shown") {
+      const long long before = composed();
+      if (FrmView* view = app_ ? app_->frmView() : nullptr) {
+        view->setFacesVisible(command == "faces-shown");
+      }
+      last_ = command + "\t" + std::to_string(before) + "\t" + std::to_string(composed()) +
+              "\t" + timeNow();
+      return true;
+    }
+    return false;
+  }
+
+  // frames <composed> <presented> <render timer running 0/1> <time of this report>
+  // presence <last command> <composed before it> <composed right after it> <time it was sent>
+  std::string lines() const {
+    const FrmView* view = app_ ? app_->frmView() : nullptr;
+    std::string out;
+    if (view) {
+      const FrmView::FrameCounts c = view->frameCounts();
+      out += "frames\t" + std::to_string(c.composed) + "\t" + std::to_string(c.presented) +
+             "\t" + (view->renderTimerRunning() ? "1" : "0") + "\t" + timeNow() + "\n";
+    }
+    if (!last_.empty()) out += "presence\t" + last_ + "\n";
+    return out;
+  }
+
+ private:
+  long long composed() const {
+    const FrmView* view = app_ ? app_->frmView() : nullptr;
+    return view ? view->frameCounts().composed : -1;
+  }
+
+  Application* app_ = nullptr;
+  win::Win32Toolkit* toolkit_ = nullptr;
+  std::string last_;
+};
+
 int run(HINSTANCE instance, const Options& o) {
+  ProgramWatch watch;
+  const win::RunningHook running = [&watch](Application* app, win::Win32Toolkit* tk) {
+    watch.running(app, tk);
+  };
   CommandLine commandLine = win::processCommandLine();
   commandLine.arguments = o.arguments;
   if (topLevelLayout(o.layout) && !o.standInHere) {
@@ -286,23 +383,26 @@ int run(HINSTANCE instance, const Options& o) {
     if (!o.report.empty()) {
       report.emplace(
           o.report, o.commands,
-          [&apart](const std::string& command) {
+          [&apart, &watch](const std::string& command) {
             if (command == "quit") PostQuitMessage(0);
-            apart.send(command);
+            if (!watch.command(command)) apart.send(command);
           },
-          e2e::ReportScope{false, apart.process()});
+          e2e::ReportScope{false, apart.process()}, [&watch] { return watch.lines(); });
     }
-    return win::runSellvantorium(instance, o.app, commandLine, o.automationSource());
+    return win::runSellvantorium(instance, o.app, commandLine, o.automationSource(), running);
   }
   e2e::StandInTaskbar taskbar(instance, o.standIn());
   std::optional<e2e::ReportWriter> report;
   if (!o.report.empty()) {
-    report.emplace(o.report, o.commands, [&taskbar](const std::string& command) {
-      if (command == "quit") PostQuitMessage(0);
-      taskbar.command(command);
-    });
+    report.emplace(
+        o.report, o.commands,
+        [&taskbar, &watch](const std::string& command) {
+          if (command == "quit") PostQuitMessage(0);
+          if (!watch.command(command)) taskbar.command(command);
+        },
+        e2e::ReportScope{}, [&watch] { return watch.lines(); });
   }
-  return win::runSellvantorium(instance, o.app, commandLine, o.automationSource());
+  return win::runSellvantorium(instance, o.app, commandLine, o.automationSource(), running);
 }
 
 // --- taskbar -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/win32/system_api.h"
 #include "platform/win32/wide_text.h"
 
 namespace sv::e2e {
@@ -83,10 +84,13 @@ void reportList(std::ostringstream& out, HWND list) {
 void reportWindow(std::ostringstream& out, HWND h) {
   RECT r{};
   GetWindowRect(h, &r);
+  RECT client{};
+  GetClientRect(h, &client);
+  MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&client), 2);
   const std::wstring cls = classOf(h);
   out << "window\t" << handleText(h) << "\t" << field(cls) << "\t" << field(textOf(h)) << "\t"
       << rectText(r) << "\t" << (IsWindowVisible(h) ? 1 : 0) << "\t" << (IsWindowEnabled(h) ? 1 : 0)
-      << "\n";
+      << "\t" << rectText(client) << "\t" << win::dpiOfWindow(h) << "\n";
   if (cls == L"#32768" && IsWindowVisible(h)) reportMenu(out, h);
   if (_wcsicmp(cls.c_str(), L"ListBox") == 0) reportList(out, h);
 }
@@ -139,11 +143,12 @@ std::string windowReport(const ReportScope& scope) {
 }
 
 ReportWriter::ReportWriter(std::filesystem::path reportFile, std::filesystem::path commandFile,
-                           CommandHandler onCommand, ReportScope scope)
+                           CommandHandler onCommand, ReportScope scope, ExtraLines extraLines)
     : reportFile_(std::move(reportFile)),
       commandFile_(std::move(commandFile)),
       onCommand_(std::move(onCommand)),
-      scope_(scope) {
+      scope_(scope),
+      extraLines_(std::move(extraLines)) {
   gWriter = this;
   timer_ = SetTimer(nullptr, 0, kReportIntervalMs, tick);
 }
@@ -165,7 +170,7 @@ void ReportWriter::writeNow() {
   partial += ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << windowReport(scope_) << "end\n";
+    out << windowReport(scope_) << (extraLines_ ? extraLines_() : std::string()) << "end\n";
   }
   MoveFileExW(partial.c_str(), reportFile_.c_str(), MOVEFILE_REPLACE_EXISTING);
 }

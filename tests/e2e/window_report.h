@@ -2,8 +2,9 @@
 // ten times a second the host writes the windows of its process (class, text, screen rectangle,
 // visible, enabled), the items of open popup menus and of list boxes with their rectangles and
 // check marks, into a file. It also reads commands from a file beside it ("quit",
-// "restart-shell", and what the stand-in taskbar takes: "move-taskbar top", ...) so a script can
-// end the host or change the stand-in shell.
+// "restart-shell", what the stand-in taskbar takes: "move-taskbar top", ..., and the simulated
+// reports of the display and the session) so a script can end the host, change the stand-in shell
+// or put the program to sleep.
 #pragma once
 
 #include <windows.h>
@@ -25,15 +26,21 @@ struct ReportScope {
   bool programToo = false;
   DWORD alsoProcess = 0;
 };
+
+// Window lines go on with the client area in screen pixels and the window's DPI:
+//   ... <client left> <client top> <client right> <client bottom> <dpi>
+// Lines that the host adds follow (see host_main.cpp), then "end".
 std::string windowReport(const ReportScope& scope = {});
 
 class ReportWriter {
  public:
   using CommandHandler = std::function<void(const std::string& command)>;
+  using ExtraLines = std::function<std::string()>;
   // Starts a thread timer of the GUI thread; ticks come through every message loop, the modal
-  // ones of menus and message boxes included.
+  // ones of menus and message boxes included. `extraLines` adds lines of the host's own.
   ReportWriter(std::filesystem::path reportFile, std::filesystem::path commandFile,
-               CommandHandler onCommand, ReportScope scope = {});
+               CommandHandler onCommand, ReportScope scope = {},
+               ExtraLines extraLines = nullptr);
   ~ReportWriter();
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
@@ -48,6 +55,7 @@ class ReportWriter {
   std::filesystem::path commandFile_;
   CommandHandler onCommand_;
   ReportScope scope_;
+  ExtraLines extraLines_;
   UINT_PTR timer_ = 0;
 };
 

@@ -88,9 +88,10 @@ class FaultTest : public ::testing::Test, public test::AppScene {
     ASSERT_FALSE(application->ended());
     ASSERT_NE(tk.overlay(), nullptr);
     EXPECT_TRUE(tk.overlay()->visible());
-    const int before = tk.overlay()->framesPresented();
+    ASSERT_NE(application->frmView(), nullptr);
+    const auto before = application->frmView()->frameCounts().composed;
     tk.advance(500);
-    EXPECT_EQ(tk.overlay()->framesPresented(), before + 10);
+    EXPECT_EQ(application->frmView()->frameCounts().composed, before + 10);
   }
 };
 

@@ -159,6 +159,8 @@ struct Live {
   const SkinImages& images() const { return skin().images; }
   const Bitmap& face() const { return tk.overlay()->lastFrame(); }
   const ViewCounters& counters() const { return app.skinState.counters; }
+  // Frames the render timer composed (those that differ from the one before are presented).
+  int framesComposed() const { return static_cast<int>(app.frmView()->frameCounts().composed); }
   void tick() { tk.advance(kTickMs); }
 };
 
@@ -992,7 +994,7 @@ std::vector<HostileCase> lastFrameCases() {
                          }
                        }
                        const ViewCounters& c = live.counters();
-                       const int frames = live.tk.overlay()->framesPresented();
+                       const int frames = live.framesComposed();
                        if (v.elements > 1) {
                          // Delay 1: the loops move on every tick and have not come round yet.
                          EXPECT_EQ(c.upAniFrame, frames);
@@ -1056,7 +1058,7 @@ std::vector<HostileCase> delayCases() {
                        const Pixel colours[] = {kC1, kC2, kC3, kIntruder};
                        for (int i = 0; i < 8; ++i) {
                          live.tick();
-                         const int frames = live.tk.overlay()->framesPresented();
+                         const int frames = live.framesComposed();
                          expectWholeFace(live, colours[frames % 4]);
                        }
                      }});
@@ -1116,7 +1118,10 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
     ASSERT_TRUE(app.start());
     tk.advance(c.ticks * kTickMs);
     ASSERT_NE(tk.overlay(), nullptr);
-    const int frames = tk.overlay()->framesPresented();
+    const auto composed = [&app] {
+      return app.frmView() ? static_cast<int>(app.frmView()->frameCounts().composed) : -1;
+    };
+    const int frames = composed();
     tk.advance(kFurtherTicks * kTickMs);
     const std::size_t peak = test::heap::peakBytes() - baseline;
 
@@ -1125,7 +1130,10 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
     ASSERT_NE(tk.overlay(), nullptr);
     EXPECT_TRUE(tk.overlay()->visible());
     EXPECT_EQ(frames, c.ticks) << "one frame a tick";
-    EXPECT_EQ(tk.overlay()->framesPresented(), frames + kFurtherTicks);
+    EXPECT_EQ(composed(), frames + kFurtherTicks);
+    // The first frame is shown; no frame is presented twice.
+    EXPECT_GE(tk.overlay()->framesPresented(), 1);
+    EXPECT_LE(tk.overlay()->framesPresented(), composed());
     EXPECT_EQ(tk.messages().size(), static_cast<std::size_t>(c.versionWarnings));
     for (const MessageSpec& m : tk.messages()) {
       EXPECT_TRUE(m == versionWarningMessage(VersionWarning::EarlierVersion) ||

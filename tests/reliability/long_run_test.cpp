@@ -493,7 +493,10 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
     }
 
     const int overlaysBefore = tk.overlaysCreated();
-    const int framesBefore = tk.overlay() ? tk.overlay()->framesPresented() : 0;
+    const auto framesComposed = [&application] {
+      return application.frmView() ? application.frmView()->frameCounts().composed : 0;
+    };
+    const auto framesBefore = framesComposed();
     tk.advance(kTickMs);
     ASSERT_FALSE(tk.processEnded()) << "at tick " << tick;
     const HeadlessOverlay* overlay = tk.overlay();
@@ -505,6 +508,7 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
       ASSERT_TRUE(switchNow) << "an overlay came up without a switch at tick " << tick;
       ASSERT_EQ(tk.overlaysCreated(), overlaysBefore + 1);
       ASSERT_EQ(overlay->framesPresented(), 0) << "at tick " << tick;
+      ASSERT_EQ(framesComposed(), 0) << "at tick " << tick;
       ASSERT_TRUE(overlay->visible()) << "at tick " << tick;
       ASSERT_FALSE(tk.splash()->visible()) << "at tick " << tick;
       const std::string& name = skins[static_cast<std::size_t>(current)];
@@ -519,8 +523,10 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
       continue;
     }
     ASSERT_FALSE(switchNow) << "no new overlay one tick after the switch at tick " << tick;
-    ASSERT_EQ(overlay->framesPresented(), framesBefore + 1)
+    ASSERT_EQ(framesComposed(), framesBefore + 1)
         << "one frame per tick of the render timer, at tick " << tick;
+    // Only frames that differ from the one shown go to the window, and what it shows is always
+    // the frame of this tick.
 
     const LocalTime t = timeAt(tk.nowMs());
     const std::string difference = firstDifference(overlay->lastFrame(), fresh.render(t));

@@ -87,12 +87,14 @@ struct AboutClicks : AboutEvents {
 struct OverlayPresses : OverlayEvents {
   std::vector<MouseButton> presses;
   int doubleClicks = 0;
+  int repaintsNeeded = 0;
   std::function<void()> then;
   void picTimeMouseDown(MouseButton button, int, int) override {
     presses.push_back(button);
     if (then) then();
   }
   void picTimeDoubleClick() override { ++doubleClicks; }
+  void picTimeRepaintNeeded() override { ++repaintsNeeded; }
 };
 
 template <typename Driver>
@@ -321,6 +323,32 @@ TYPED_TEST_P(ToolkitContract, AFaceOverARectangleTakesTheClicksThereUnlessItIsHi
   this->d().pumpFor(50);
 }
 
+// --- What the overlay keeps of a frame ------------------------------------------------------------
+
+// frmView presents a frame only when it differs from the last one, trusting the window to keep
+// showing that one; a window that loses it (picTime made anew at another size) must say so.
+TYPED_TEST_P(ToolkitContract, AnOverlayThatLosesItsPictureAsksForTheNextFrame) {
+  OverlayPresses events;
+  auto overlay = this->tk().createOverlayWindow(events);
+  overlay->setPicTimeWidth(40);
+  overlay->setPicTimeHeight(20);
+  overlay->present(Bitmap(40, 20, rgb(0, 96, 112)));
+  overlay->show();
+  this->d().pumpFor(50);
+  const int before = events.repaintsNeeded;
+  // Presenting, showing, time passing and sizes that do not change keep the picture.
+  overlay->present(Bitmap(40, 20, rgb(0, 96, 112)));
+  overlay->setPicTimeWidth(40);
+  overlay->setPicTimeHeight(20);
+  this->d().pumpFor(100);
+  EXPECT_EQ(events.repaintsNeeded, before);
+  overlay->setPicTimeWidth(48);
+  EXPECT_EQ(events.repaintsNeeded, before + 1) << "a new size loses the picture";
+  overlay->setPicTimeHeight(24);
+  EXPECT_EQ(events.repaintsNeeded, before + 2);
+  overlay->close();
+}
+
 // --- A disabled window --------------------------------------------------------------------------
 
 // frmSetup disables the chooser while a skin loads: clicks on it then reach nothing. The same
@@ -393,6 +421,7 @@ REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ATimerTicksWhileAMessageBoxIsOpen,
                             ThePopupMenuReturnsTheChosenCommand, AChooserHandlerMayCloseTheChooser,
                             TheAboutBoxsOkMayCloseIt, TheOverlaysMouseHandlerMayCloseIt,
                             AFaceOverARectangleTakesTheClicksThereUnlessItIsHidden,
+                            AnOverlayThatLosesItsPictureAsksForTheNextFrame,
                             ADisabledChooserTakesNoClicks, NothingRunsAfterTheEndOfTheProcess);
 
 }  // namespace sv::test

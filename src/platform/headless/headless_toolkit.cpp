@@ -240,6 +240,18 @@ void HeadlessOverlay::present(const Bitmap& frame) {
   ++framesPresented_;
 }
 
+void HeadlessOverlay::resizePicTime(Size size) {
+  if (size == picSize_) return;
+  picSize_ = size;
+  losePicture();
+}
+
+void HeadlessOverlay::losePicture() {
+  if (closed_) return;
+  lastFrame_ = Bitmap();
+  events_.picTimeRepaintNeeded();
+}
+
 void HeadlessOverlay::show() {
   if (closed_ || visible_) return;
   visible_ = true;

@@ -117,8 +117,9 @@ class HeadlessOverlay final : public OverlayWindow {
 
   void setPicTimeLeft(int pixels) override { picLeft_ = pixels; }
   void setPicTimeTop(int pixels) override { picTop_ = pixels; }
-  void setPicTimeWidth(int pixels) override { picSize_.width = pixels; }
-  void setPicTimeHeight(int pixels) override { picSize_.height = pixels; }
+  // A new size loses the picture shown, as a real surface does when it is made anew.
+  void setPicTimeWidth(int pixels) override { resizePicTime({pixels, picSize_.height}); }
+  void setPicTimeHeight(int pixels) override { resizePicTime({picSize_.width, pixels}); }
   Size picTimeSize() const override { return picSize_; }
   void present(const Bitmap& frame) override;
   void setTooltip(std::string_view text) override { tooltip_ = text; }
@@ -156,12 +157,18 @@ class HeadlessOverlay final : public OverlayWindow {
   int framesPresented() const { return framesPresented_; }
   const std::string& tooltip() const { return tooltip_; }
 
+  // The platform lost its picture of the face (its surface was made anew): it shows nothing
+  // until the next frame and says so.
+  void losePicture();
+
   // What a user does; ignored once the window is closed or the process has ended.
   void mouseDown(MouseButton button);
   void rightClick() { mouseDown(MouseButton::Right); }
   void doubleClick();
 
  private:
+  void resizePicTime(Size size);
+
   HeadlessToolkit& tk_;
   OverlayEvents& events_;
   // The design size of the window, replaced when it joins the clock.
@@ -297,6 +304,9 @@ class HeadlessToolkit final : public Toolkit {
     endRequested_ = std::move(handler);
   }
   HeadlessShell& shell() override { return shell_; }
+  void setPresenceHandler(std::function<void(PresenceEvent)> handler) override {
+    presenceChanged_ = std::move(handler);
+  }
   Pixel buttonFaceColour() const override { return options_.buttonFace; }
   const AnsiCodec& ansiCodec() const override;
 
@@ -324,6 +334,13 @@ class HeadlessToolkit final : public Toolkit {
     if (ended_ || !endRequested_) return;
     const auto handler = endRequested_;
     handler();
+  }
+
+  // The system reports a change of the display or the session.
+  void reportPresence(PresenceEvent event) {
+    if (ended_ || !presenceChanged_) return;
+    const auto handler = presenceChanged_;  // the handler may replace itself
+    handler(event);
   }
 
   // Moves the simulated clock on, firing every timer that falls due, in time order.
@@ -381,6 +398,7 @@ class HeadlessToolkit final : public Toolkit {
   HeadlessAbout* about_ = nullptr;
   int overlaysCreated_ = 0;
   std::function<void()> shellRestarted_;
+  std::function<void(PresenceEvent)> presenceChanged_;
   std::function<void(std::span<const std::uint8_t>)> handOver_;
   std::function<void()> endRequested_;
   HeadlessShell shell_{*this};

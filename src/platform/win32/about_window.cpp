@@ -16,13 +16,28 @@ constexpr TwipsRect kView{60, 60, 1035, 810};
 constexpr TwipsRect kTitle{1260, 60, 2175, 255};
 constexpr TwipsRect kAuthor{1260, 300, 2535, 255};
 constexpr TwipsRect kNotice{1260, 510, 2655, 255};
-constexpr TwipsRect kContact{1260, 720, 1470, 255};
+// 1470 twips wide by design; its text needs 124 pixels at 120 DPI, where 1470 twips are 122, so
+// the label has more room. The text is drawn from the left, so at 96 DPI, where it fits either
+// way, nothing changes.
+constexpr TwipsRect kContact{1260, 720, 1650, 255};
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-// Every frame is drawn at this size in pixels, whatever the display's scale.
-constexpr int kFrameWidth = 69, kFrameHeight = 54;
 constexpr int kOkId = IDOK;
 constexpr std::array<int, 4> kFrameResources{IDB_ABOUT_FRAME0, IDB_ABOUT_FRAME1, IDB_ABOUT_FRAME2,
                                              IDB_ABOUT_FRAME3};
+constexpr std::array<int, 4> kLargeFrameResources{IDB_ABOUT_FRAME0_2X, IDB_ABOUT_FRAME1_2X,
+                                                  IDB_ABOUT_FRAME2_2X, IDB_ABOUT_FRAME3_2X};
+// The frames' own size; a view larger than this (from 144 DPI on) takes the frames drawn twice
+// as large, so that they are made smaller, never larger, and stay sharp.
+constexpr int kFrameWidth = 93;
+
+std::array<win::BitmapHandle, 4> loadFrames(HINSTANCE instance, const std::array<int, 4>& ids) {
+  std::array<win::BitmapHandle, 4> frames;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    frames[i] = win::BitmapHandle(static_cast<HBITMAP>(
+        LoadImageW(instance, MAKEINTRESOURCEW(ids[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  }
+  return frames;
+}
 }  // namespace
 
 // Picture1(1): a borderless child that keeps its picture in a DIB section and repaints from it.
@@ -30,12 +45,20 @@ class AnimationView final : public Window {
  public:
   AnimationView(ToolkitContext& context, HWND parent, RECT r) {
     create({classes::kPicture, L"", WS_CHILD | WS_VISIBLE, 0, r, parent, context.instance});
-    surface_.resize(r.right - r.left, r.bottom - r.top);
-    surface_.fill(GetSysColor(COLOR_BTNFACE));
+    place(r);
   }
   ~AnimationView() override { destroy(); }
   using Window::hwnd;
   DibSurface& surface() { return surface_; }
+  // Moves and sizes the view; a new size clears its picture.
+  void place(RECT r) {
+    SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (surface_.width() == r.right - r.left && surface_.height() == r.bottom - r.top) return;
+    surface_.resize(r.right - r.left, r.bottom - r.top);
+    surface_.fill(GetSysColor(COLOR_BTNFACE));
+    InvalidateRect(hwnd(), nullptr, FALSE);
+  }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -52,33 +75,59 @@ class AnimationView final : public Window {
 };
 
 Win32About::Win32About(ToolkitContext& context, AboutEvents& events)
-    : context_(context), events_(events) {
-  const Display& d = context_.display;
-  boldFont_ = d.sansSerif(8.25f, FontWeight::Bold);
-  plainFont_ = d.sansSerif(8.25f);
-  linkFont_ = d.sansSerif(8.25f, FontWeight::Normal, FontUnderline::Underlined);
-  for (std::size_t i = 0; i < frames_.size(); ++i) {
-    frames_[i] = win::BitmapHandle(
-        static_cast<HBITMAP>(LoadImageW(context_.instance, MAKEINTRESOURCEW(kFrameResources[i]),
-                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  }
+    : context_(context), events_(events), display_(context.display) {
+  makeFonts();
+  frames_ = loadFrames(context_.instance, kFrameResources);
   frameDc_ = MemoryDc(CreateCompatibleDC(nullptr));
 
   const SIZE outer =
-      outerSizeForClient(SIZE{d.pixelsX(kClientWidth), d.pixelsY(kClientHeight)}, kStyle, kExStyle);
+      outerSizeForClientTwips(display_, kClientWidth, kClientHeight, kStyle, kExStyle);
   create({classes::kAbout, widen(texts::kAboutCaption), kStyle, kExStyle,
           RECT{0, 0, outer.cx, outer.cy}, nullptr, context_.instance});
   if (!alive()) return;
-  const RECT ok = d.rect(kOk.left, kOk.top, kOk.width, kOk.height);
   ok_ = CreateWindowExW(0, L"BUTTON", widen(texts::kAboutOk).c_str(),
-                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, ok.left, ok.top,
-                        ok.right - ok.left, ok.bottom - ok.top, hwnd(),
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, hwnd(),
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOkId)), context_.instance,
                         nullptr);
-  if (ok_) SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(plainFont_.get()), FALSE);
-  view_ = std::make_unique<AnimationView>(context_, hwnd(),
-                                          d.rect(kView.left, kView.top, kView.width, kView.height));
+  view_ = std::make_unique<AnimationView>(context_, hwnd(), RECT{});
+  // Made at the system's scale, then laid out at the scale of the monitor the box is on.
+  if (const Display own = Display::ofWindow(hwnd()); !(own == display_)) {
+    display_ = own;
+    makeFonts();
+  }
+  fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
+  layOutControls();
   context_.addDialogWindow(hwnd());
+}
+
+void Win32About::makeFonts() {
+  boldFont_ = display_.sansSerif(8.25f, FontWeight::Bold);
+  plainFont_ = display_.sansSerif(8.25f);
+  linkFont_ = display_.sansSerif(8.25f, FontWeight::Normal, FontUnderline::Underlined);
+}
+
+void Win32About::layOutControls() {
+  const Display& d = display_;
+  if (ok_) {
+    const RECT ok = d.rect(kOk.left, kOk.top, kOk.width, kOk.height);
+    SetWindowPos(ok_, nullptr, ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(plainFont_.get()), TRUE);
+  }
+  if (view_) view_->place(d.rect(kView.left, kView.top, kView.width, kView.height));
+}
+
+void Win32About::dpiChanged(WPARAM wParam, LPARAM lParam) {
+  const DpiChange change = dpiChangeOf(wParam, lParam);
+  display_ = change.display;
+  // The Ok button takes the new font before the old ones go.
+  Font oldBold = std::move(boldFont_), oldPlain = std::move(plainFont_),
+       oldLink = std::move(linkFont_);
+  makeFonts();
+  takeSuggestedRect(hwnd(), change.suggested, display_, kClientWidth, kClientHeight);
+  layOutControls();
+  if (lastFrame_ >= 0) showFrame(lastFrame_);
+  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 Win32About::~Win32About() {
@@ -95,17 +144,22 @@ HWND Win32About::viewHandle() const {
 void Win32About::showFrame(int index) {
   if (!view_ || !view_->alive() || index < 0 || index >= static_cast<int>(frames_.size())) return;
   DibSurface& surface = view_->surface();
-  // 2. Clear the view to its back colour; 3. the frame at (0, 0), scaled.
+  lastFrame_ = index;
+  // 2. Clear the view to its back colour; 3. the frame at (0, 0), scaled to the view: 69 x 54
+  // pixels at 96 DPI, the view's twips at any other.
   surface.fill(GetSysColor(COLOR_BTNFACE));
-  const win::BitmapHandle& frame = frames_[static_cast<std::size_t>(index)];
+  const bool large = surface.width() > kFrameWidth;
+  if (large && !largeFrames_[0]) largeFrames_ = loadFrames(context_.instance, kLargeFrameResources);
+  const win::BitmapHandle& frame =
+      (large ? largeFrames_ : frames_)[static_cast<std::size_t>(index)];
   BITMAP info{};
   if (frame && frameDc_ && GetObjectW(frame.get(), sizeof info, &info) == sizeof info) {
     const Selected selected(frameDc_.get(), frame.get());
     SetStretchBltMode(surface.dc(), HALFTONE);
     // HALFTONE needs the brush origin set again after the mode.
     SetBrushOrgEx(surface.dc(), 0, 0, nullptr);
-    StretchBlt(surface.dc(), 0, 0, kFrameWidth, kFrameHeight, frameDc_.get(), 0, 0, info.bmWidth,
-               info.bmHeight, SRCCOPY);
+    StretchBlt(surface.dc(), 0, 0, surface.width(), surface.height(), frameDc_.get(), 0, 0,
+               info.bmWidth, info.bmHeight, SRCCOPY);
   }
   InvalidateRect(view_->hwnd(), nullptr, FALSE);
 }
@@ -128,7 +182,7 @@ void Win32About::close() {
 
 void Win32About::paint() {
   PaintDc dc(hwnd());
-  const Display& d = context_.display;
+  const Display& d = display_;
   const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
   drawLabel(dc.get(), d, kTitle, texts::kAppTitle, boldFont_.get(), text);
   drawLabel(dc.get(), d, kAuthor, texts::kAboutAuthor, plainFont_.get(), text);
@@ -150,6 +204,11 @@ LRESULT Win32About::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       // No control box: Ok is the way out.
+      return 0;
+    case kWmGetDpiScaledSize:
+      return answerDpiScaledSize(wParam, lParam, kClientWidth, kClientHeight, kStyle, kExStyle);
+    case WM_DPICHANGED:
+      dpiChanged(wParam, lParam);
       return 0;
     case WM_DESTROY:
       context_.removeDialogWindow(hwnd());

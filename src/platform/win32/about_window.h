@@ -32,18 +32,27 @@ class Win32About final : public AboutWindow, private Window {
   // The animation view's picture, for tests.
   const DibSurface* viewSurface() const;
   HWND viewHandle() const;
+  const Display& display() const { return display_; }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint();
+  void makeFonts();
+  // Places the Ok button and the view by their twips at the current scale.
+  void layOutControls();
+  void dpiChanged(WPARAM wParam, LPARAM lParam);
 
   ToolkitContext& context_;
   AboutEvents& events_;
+  Display display_;
+  int lastFrame_ = -1;
   bool placed_ = false;
   Font boldFont_, plainFont_, linkFont_;
   HWND ok_ = nullptr;
   std::unique_ptr<AnimationView> view_;
   std::array<win::BitmapHandle, 4> frames_;
+  // Loaded when the view first grows beyond the frames' size.
+  std::array<win::BitmapHandle, 4> largeFrames_;
   MemoryDc frameDc_;
 };
 

@@ -59,35 +59,69 @@ class ButtonFrame final : public Window {
 };
 
 Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
-    : context_(context), events_(events) {
-  const Display& d = context_.display;
-  font_ = d.sansSerif(8.25f);
+    : context_(context), events_(events), display_(context.display) {
+  font_ = display_.sansSerif(8.25f);
   const SIZE outer =
-      outerSizeForClient(SIZE{d.pixelsX(kClientWidth), d.pixelsY(kClientHeight)}, kStyle, kExStyle);
+      outerSizeForClientTwips(display_, kClientWidth, kClientHeight, kStyle, kExStyle);
   create({classes::kChooser, widen(texts::kChooserCaption), kStyle, kExStyle,
           RECT{0, 0, outer.cx, outer.cy}, nullptr, context_.instance});
   if (!alive()) return;
   const HINSTANCE inst = context_.instance;
+  // Made at the system's scale, then laid out at the scale of the monitor the dialog is on.
   list_ = createControl(L"LISTBOX", "", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                        d.rect(kList.left, kList.top, kList.width, kList.height), hwnd(), kListId,
-                        inst, font_.get());
-  check_ = createControl(L"BUTTON", texts::kChooserAnimation, WS_TABSTOP | BS_AUTOCHECKBOX,
-                         d.rect(kCheck.left, kCheck.top, kCheck.width, kCheck.height), hwnd(),
-                         kCheckId, inst, font_.get());
+                        RECT{}, hwnd(), kListId, inst, nullptr);
+  check_ = createControl(L"BUTTON", texts::kChooserAnimation, WS_TABSTOP | BS_AUTOCHECKBOX, RECT{},
+                         hwnd(), kCheckId, inst, nullptr);
   // Ticked at design time.
   SendMessageW(check_, BM_SETCHECK, BST_CHECKED, 0);
   for (std::size_t i = 0; i < kFrames.size(); ++i) {
-    const TwipsRect& f = kFrames[i];
-    frames_[i] =
-        std::make_unique<ButtonFrame>(context_, hwnd(), d.rect(f.left, f.top, f.width, f.height));
-    // Button positions are in the frame's client area; -30 twips lies outside it.
-    const RECT b = d.rect(kButtonInFrame.left, kButtonInFrame.top, kButtonInFrame.width,
-                          kButtonInFrame.height);
+    frames_[i] = std::make_unique<ButtonFrame>(context_, hwnd(), RECT{});
     buttons_[i] =
-        createControl(L"BUTTON", kButtonCaptions[i], WS_TABSTOP | BS_PUSHBUTTON, b,
-                      frames_[i]->hwnd(), kFirstButtonId + static_cast<int>(i), inst, font_.get());
+        createControl(L"BUTTON", kButtonCaptions[i], WS_TABSTOP | BS_PUSHBUTTON, RECT{},
+                      frames_[i]->hwnd(), kFirstButtonId + static_cast<int>(i), inst, nullptr);
   }
+  const Display own = Display::ofWindow(hwnd());
+  if (!(own == display_)) {
+    display_ = own;
+    font_ = display_.sansSerif(8.25f);
+  }
+  fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
+  layOutControls();
   context_.addDialogWindow(hwnd());
+}
+
+void Win32Chooser::layOutControls() {
+  const Display& d = display_;
+  const auto place = [&](HWND control, const TwipsRect& t) {
+    if (!control) return;
+    const RECT r = d.rect(t.left, t.top, t.width, t.height);
+    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+  };
+  place(list_, kList);
+  place(check_, kCheck);
+  for (std::size_t i = 0; i < kFrames.size(); ++i) {
+    if (frames_[i]) {
+      const TwipsRect& f = kFrames[i];
+      const RECT r = d.rect(f.left, f.top, f.width, f.height);
+      SetWindowPos(frames_[i]->hwnd(), nullptr, r.left, r.top, r.right - r.left,
+                   r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Button positions are in the frame's client area; -30 twips lies outside it.
+    place(buttons_[i], kButtonInFrame);
+  }
+}
+
+void Win32Chooser::dpiChanged(WPARAM wParam, LPARAM lParam) {
+  const DpiChange change = dpiChangeOf(wParam, lParam);
+  display_ = change.display;
+  // The controls take the new font before the old one goes.
+  Font old = std::move(font_);
+  font_ = display_.sansSerif(8.25f);
+  takeSuggestedRect(hwnd(), change.suggested, display_, kClientWidth, kClientHeight);
+  layOutControls();
+  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 Win32Chooser::~Win32Chooser() {
@@ -180,6 +214,11 @@ LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CLOSE:
       // No control box: the dialog closes through its buttons only (Alt+F4 included).
+      return 0;
+    case kWmGetDpiScaledSize:
+      return answerDpiScaledSize(wParam, lParam, kClientWidth, kClientHeight, kStyle, kExStyle);
+    case WM_DPICHANGED:
+      dpiChanged(wParam, lParam);
       return 0;
     case WM_DESTROY:
       context_.removeDialogWindow(hwnd());

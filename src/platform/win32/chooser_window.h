@@ -38,12 +38,17 @@ class Win32Chooser final : public ChooserWindow, private Window {
   HWND listHandle() const { return list_; }
   HWND checkHandle() const { return check_; }
   HWND buttonHandle(int index) const;
+  const Display& display() const { return display_; }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Places every control by its twips at the current scale, with the font of that scale.
+  void layOutControls();
+  void dpiChanged(WPARAM wParam, LPARAM lParam);
 
   ToolkitContext& context_;
   ChooserEvents& events_;
+  Display display_;
   bool placed_ = false;
   Font font_;
   // Children of the dialog: the system destroys them with it.

@@ -20,6 +20,11 @@ Display Display::screen() {
   return Display(GetDeviceCaps(dc.get(), LOGPIXELSX), GetDeviceCaps(dc.get(), LOGPIXELSY));
 }
 
+Display Display::ofWindow(HWND window) {
+  const int dpi = dpiOfWindow(window);
+  return Display(dpi, dpi);
+}
+
 Display::Display(int dpiX, int dpiY)
     : dpiX_(dpiX > 0 ? dpiX : kDefaultDpi), dpiY_(dpiY > 0 ? dpiY : kDefaultDpi) {}
 
@@ -44,10 +49,47 @@ Font Display::sansSerif(float points, FontWeight weight, FontUnderline underline
                           DEFAULT_PITCH | FF_SWISS, kSansSerif));
 }
 
-SIZE outerSizeForClient(SIZE client, DWORD style, DWORD exStyle) {
-  RECT r{0, 0, client.cx, client.cy};
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+SIZE outerSizeForClient(SIZE client, DWORD style, DWORD exStyle, int dpi) {
+  const RECT r = windowRectForClient(RECT{0, 0, client.cx, client.cy}, style, exStyle, dpi);
   return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+SIZE outerSizeForClientTwips(const Display& display, float clientWidth, float clientHeight,
+                             DWORD style, DWORD exStyle) {
+  return outerSizeForClient(SIZE{display.pixelsX(clientWidth), display.pixelsY(clientHeight)},
+                            style, exStyle, display.dpiY());
+}
+
+DpiChange dpiChangeOf(WPARAM wParam, LPARAM lParam) {
+  RECT suggested{};
+  if (lParam) suggested = *reinterpret_cast<const RECT*>(lParam);
+  return DpiChange{Display(LOWORD(wParam), HIWORD(wParam)), suggested};
+}
+
+LRESULT answerDpiScaledSize(WPARAM wParam, LPARAM lParam, float clientWidth, float clientHeight,
+                            DWORD style, DWORD exStyle) {
+  if (!lParam) return FALSE;
+  const int dpi = static_cast<int>(wParam);
+  *reinterpret_cast<SIZE*>(lParam) =
+      outerSizeForClientTwips(Display(dpi, dpi), clientWidth, clientHeight, style, exStyle);
+  return TRUE;
+}
+
+void takeSuggestedRect(HWND window, const RECT& suggested, const Display& display,
+                       float clientWidth, float clientHeight) {
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  fitClientTwips(window, display, clientWidth, clientHeight);
+}
+
+void fitClientTwips(HWND window, const Display& display, float clientWidth, float clientHeight) {
+  RECT client{}, outer{};
+  if (!GetClientRect(window, &client) || !GetWindowRect(window, &outer)) return;
+  const int dx = display.pixelsX(clientWidth) - client.right;
+  const int dy = display.pixelsY(clientHeight) - client.bottom;
+  if (dx == 0 && dy == 0) return;
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace sv::win

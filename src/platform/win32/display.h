@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/system_api.h"
 
 namespace sv::win {
 
@@ -17,7 +18,10 @@ class Display {
  public:
   // Reads the screen's dots per inch (96 when it cannot be read).
   static Display screen();
+  // The scale of the monitor the window is on, as the window sees it.
+  static Display ofWindow(HWND window);
   Display(int dpiX, int dpiY);
+  friend bool operator==(const Display&, const Display&) = default;
 
   int dpiX() const { return dpiX_; }
   int dpiY() const { return dpiY_; }
@@ -39,7 +43,33 @@ class Display {
   int dpiY_;
 };
 
-// The size of a window whose client area is `client` pixels, with the given styles.
-SIZE outerSizeForClient(SIZE client, DWORD style, DWORD exStyle);
+// The size of a window whose client area is `client` pixels, with the given styles, its frame
+// measured at `dpi`.
+SIZE outerSizeForClient(SIZE client, DWORD style, DWORD exStyle, int dpi);
+// The same for a client area given in twips, at the display's scale.
+SIZE outerSizeForClientTwips(const Display& display, float clientWidth, float clientHeight,
+                             DWORD style, DWORD exStyle);
+
+// What a top-level window does when it moves to a monitor of another DPI: it answers
+// WM_GETDPISCALEDSIZE with the outer size for its client area in twips at the new DPI (so the
+// system's suggestion keeps the client area exact), and on WM_DPICHANGED it lays itself out at
+// the new scale and takes the suggested rectangle.
+struct DpiChange {
+  Display display;
+  RECT suggested;
+};
+// The new scale and rectangle of a WM_DPICHANGED.
+DpiChange dpiChangeOf(WPARAM wParam, LPARAM lParam);
+// Answers WM_GETDPISCALEDSIZE; TRUE when it set the size.
+LRESULT answerDpiScaledSize(WPARAM wParam, LPARAM lParam, float clientWidth, float clientHeight,
+                            DWORD style, DWORD exStyle);
+// Moves and sizes the window to the suggested rectangle, then makes its client area exactly
+// `clientWidth` x `clientHeight` twips at `display`: where the system's frame at the new DPI is
+// not the one the window asked for (a system that does not scale the frame per window), the
+// window grows or shrinks from the suggested rectangle's top-left.
+void takeSuggestedRect(HWND window, const RECT& suggested, const Display& display,
+                       float clientWidth, float clientHeight);
+// Sizes the window, keeping its top-left, so that its client area is that many twips.
+void fitClientTwips(HWND window, const Display& display, float clientWidth, float clientHeight);
 
 }  // namespace sv::win

@@ -3,13 +3,19 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <optional>
+
 #include "platform/win32/accessible_face.h"
+#include "platform/win32/system_api.h"
 #include "platform/win32/wide_text.h"
 
 namespace sv::win {
 
 // picTime: the surface that receives the mouse and shows the frames. Its picture lives in a DIB
-// section; WM_PAINT copies it, and the background is never erased, so nothing flickers.
+// section. A new frame goes to the screen at once through the window's own device context (its
+// class has CS_OWNDC, so the DC is made once and kept): no invalidation, no trip through
+// WM_PAINT, which costs several times as much on every tick. WM_PAINT repaints exposes from the
+// same picture, and the background is never erased, so nothing flickers.
 class OverlayPicture final : public Window {
  public:
   OverlayPicture(ToolkitContext& context, OverlayEvents& events, HWND parent,
@@ -17,21 +23,38 @@ class OverlayPicture final : public Window {
       : context_(context), events_(events), name_(name), help_(help) {
     create({classes::kPicTime, L"", WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, parent,
             context_.instance});
+    if (alive()) ownDc_.emplace(hwnd());
   }
-  ~OverlayPicture() override { destroy(); }
+  ~OverlayPicture() override {
+    ownDc_.reset();
+    destroy();
+  }
 
   using Window::hwnd;
   DibSurface& surface() { return surface_; }
   const DibSurface& surface() const { return surface_; }
+
+  // Shows the surface's picture now, where the window can be seen.
+  void showNow() {
+    if (!ownDc_ || !*ownDc_) {
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      UpdateWindow(hwnd());
+      return;
+    }
+    paintInto(ownDc_->get());
+    GdiFlush();
+  }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_ERASEBKGND:
         return 1;
-      case WM_PAINT:
-        paint();
+      case WM_PAINT: {
+        PaintDc dc(hwnd());
+        paintInto(dc.get());
         return 0;
+      }
       // Each press goes to the logic, which may unload the whole overlay meanwhile: return at
       // once. With CS_DBLCLKS the second press of a double click comes as a ...DBLCLK message.
       case WM_LBUTTONDOWN:
@@ -61,19 +84,18 @@ class OverlayPicture final : public Window {
     return 0;
   }
 
-  void paint() {
-    PaintDc dc(hwnd());
+  void paintInto(HDC dc) {
     RECT client{};
     GetClientRect(hwnd(), &client);
-    surface_.paintTo(dc.get(), 0, 0);
+    surface_.paintTo(dc, 0, 0);
     // Before the first frame (or beyond a smaller one) the surface shows its back colour.
     if (surface_.width() < client.right) {
       RECT r{surface_.width(), 0, client.right, client.bottom};
-      FillRect(dc.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     }
     if (surface_.height() < client.bottom) {
       RECT r{0, surface_.height(), surface_.width(), client.bottom};
-      FillRect(dc.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     }
   }
 
@@ -82,13 +104,22 @@ class OverlayPicture final : public Window {
   const std::wstring& name_;
   const std::wstring& help_;
   DibSurface surface_;
+  std::optional<WindowDc> ownDc_;
 };
 
-Win32Overlay::Win32Overlay(ToolkitContext& context, OverlayEvents& events) : context_(context) {
-  const Display& d = context_.display;
+Win32Overlay::Win32Overlay(ToolkitContext& context, OverlayEvents& events)
+    : context_(context), events_(events), display_(context.display) {
   create({classes::kOverlay, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
-          RECT{0, 0, d.pixelsX(outerWidth_), d.pixelsY(outerHeight_)}, nullptr, context_.instance});
+          RECT{0, 0, display_.pixelsX(outerWidth_), display_.pixelsY(outerHeight_)}, nullptr,
+          context_.instance});
   if (!alive()) return;
+  // Twips become pixels at the DPI of the monitor the window is on, one and the same scale
+  // both ways for the window's whole life: so the joining arithmetic (outer twips x clock
+  // pixels / inner pixels) gives the clock's size in pixels exactly, whatever the DPI.
+  if (const int dpi = dpiOfWindow(hwnd()); dpi != display_.dpiX() || dpi != display_.dpiY()) {
+    display_ = Display(dpi, dpi);
+    applySize();
+  }
   picTime_ =
       std::make_unique<OverlayPicture>(context_, events, hwnd(), accessibleName_, accessibleHelp_);
 
@@ -123,14 +154,14 @@ const DibSurface* Win32Overlay::picTimeSurface() const {
 
 void Win32Overlay::applySize() {
   if (!alive()) return;
-  const Display& d = context_.display;
+  const Display& d = display_;
   SetWindowPos(hwnd(), nullptr, 0, 0, d.pixelsX(outerWidth_), d.pixelsY(outerHeight_),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Overlay::applyPosition() {
   if (!alive()) return;
-  const Display& d = context_.display;
+  const Display& d = display_;
   SetWindowPos(hwnd(), nullptr, d.pixelsX(left_), d.pixelsY(top_), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -177,7 +208,7 @@ void Win32Overlay::setParent(NativeWindow parent) {
   SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
   SetParent(hwnd(), clock);
   // The position it had on the screen is now taken in the clock's coordinates: its top-left.
-  const Display& d = context_.display;
+  const Display& d = display_;
   SetWindowPos(hwnd(), HWND_TOP, d.pixelsX(left_), d.pixelsY(top_), 0, 0,
                SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -191,6 +222,9 @@ void Win32Overlay::placePicTime() {
     surface.resize(picSize_.width, picSize_.height);
     surface.fill(GetSysColor(COLOR_BTNFACE));
     InvalidateRect(picTime_->hwnd(), nullptr, FALSE);
+    // The picture of the last frame went with the old surface.
+    OverlayEvents& events = events_;
+    events.picTimeRepaintNeeded();
   }
 }
 
@@ -218,8 +252,7 @@ void Win32Overlay::present(const Bitmap& frame) {
   if (!picTime_ || !picTime_->alive()) return;
   picTime_->surface().copyFrom(frame);
   // One copy to the screen per frame, right now rather than when the queue runs dry.
-  InvalidateRect(picTime_->hwnd(), nullptr, FALSE);
-  UpdateWindow(picTime_->hwnd());
+  picTime_->showNow();
 }
 
 void Win32Overlay::setTooltip(std::string_view text) {

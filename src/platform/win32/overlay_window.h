@@ -59,6 +59,8 @@ class Win32Overlay final : public OverlayWindow, private Window {
   HWND windowHandle() const { return hwnd(); }
   HWND picTimeHandle() const;
   const DibSurface* picTimeSurface() const;
+  // The scale of the window's twips: the DPI of its monitor when it was made.
+  const Display& display() const { return display_; }
   const std::string& tooltipText() const { return tooltip_; }
 
  private:
@@ -71,6 +73,8 @@ class Win32Overlay final : public OverlayWindow, private Window {
   void becomeChild(HWND parent);
 
   ToolkitContext& context_;
+  OverlayEvents& events_;
+  Display display_;
   // The design size and position, replaced when the window joins the clock.
   float outerWidth_ = 2175.0f, outerHeight_ = 1050.0f;
   float left_ = 0, top_ = 0;

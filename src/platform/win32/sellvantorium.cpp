@@ -63,7 +63,8 @@ CommandLine processCommandLine() {
 }
 
 int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
-                     const CommandLine& commandLine, ElementSource automationSource) {
+                     const CommandLine& commandLine, ElementSource automationSource,
+                     const RunningHook& running) {
   // The claim comes before any window: a later start must find the owner window of the running
   // instance, never one of its own.
   Win32InstanceGate gate;
@@ -73,8 +74,15 @@ int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
                          SystemClock clock;
                          SplitMixRandom random;
                          const AppEnvironment env{toolkit, appFolder, clock, random};
-                         return runApplication(env, commandLine,
-                                               [&toolkit] { return toolkit.runMessageLoop(); });
+                         std::function<void(Application*)> observer;
+                         if (running) {
+                           observer = [&running, &toolkit](Application* app) {
+                             running(app, app ? &toolkit : nullptr);
+                           };
+                         }
+                         return runApplication(
+                             env, commandLine, [&toolkit] { return toolkit.runMessageLoop(); },
+                             observer);
                        })
       .exitCode;
 }

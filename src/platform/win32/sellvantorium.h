@@ -5,12 +5,19 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/instance.h"
 #include "core/clock.h"
 #include "platform/win32/win32_clock_automation.h"
 
+namespace sv {
+class Application;
+}
+
 namespace sv::win {
+
+class Win32Toolkit;
 
 // The local time of the system.
 class SystemClock final : public Clock {
@@ -28,8 +35,12 @@ CommandLine processCommandLine();
 // Runs the program with `appFolder` as its application folder until the process ends. When
 // another instance runs in the session already, `commandLine` is handed over to it instead and
 // this returns at once, having shown nothing. `automationSource` stands in for the UI Automation
-// search (the end-to-end host's stand-in shells); empty, the system's search runs.
+// search (the end-to-end host's stand-in shells); empty, the system's search runs. `running`,
+// when given, is told the application and its toolkit once it has started, and null for both
+// before they go.
+using RunningHook = std::function<void(Application*, Win32Toolkit*)>;
 int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
-                     const CommandLine& commandLine = {}, ElementSource automationSource = {});
+                     const CommandLine& commandLine = {}, ElementSource automationSource = {},
+                     const RunningHook& running = nullptr);
 
 }  // namespace sv::win

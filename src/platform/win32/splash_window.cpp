@@ -19,20 +19,32 @@ constexpr TwipsRect kContact{1320, 960, 1575, 255};
 constexpr COLORREF kDarkGreen = RGB(0, 128, 0);
 }  // namespace
 
-Win32Splash::Win32Splash(ToolkitContext& context) : context_(context) {
-  const Display& d = context_.display;
-  titleFont_ = d.sansSerif(8.25f, FontWeight::Bold);
-  loadFont_ = d.sansSerif(12.0f, FontWeight::Bold);
-  plainFont_ = d.sansSerif(8.25f);
+Win32Splash::Win32Splash(ToolkitContext& context)
+    : context_(context), display_(context.display) {
   framePen_ = Pen(CreatePen(PS_SOLID, 1, kDarkGreen));
+  makeFonts();
   const SIZE outer =
-      outerSizeForClient(SIZE{d.pixelsX(kClientWidth), d.pixelsY(kClientHeight)}, kStyle, kExStyle);
+      outerSizeForClientTwips(display_, kClientWidth, kClientHeight, kStyle, kExStyle);
   create({classes::kSplash, std::wstring(), kStyle, kExStyle, RECT{0, 0, outer.cx, outer.cy},
           nullptr, context_.instance});
-  if (alive() && context_.appIcon) {
+  if (!alive()) return;
+  if (context_.appIcon) {
     SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(context_.appIcon));
   }
+  // Made at the system's scale; the monitor it opens on may have another.
+  if (const Display own = Display::ofWindow(hwnd()); !(own == display_)) {
+    display_ = own;
+    makeFonts();
+  }
+  fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
 }
+
+void Win32Splash::makeFonts() {
+  titleFont_ = display_.sansSerif(8.25f, FontWeight::Bold);
+  loadFont_ = display_.sansSerif(12.0f, FontWeight::Bold);
+  plainFont_ = display_.sansSerif(8.25f);
+}
+
 
 Win32Splash::~Win32Splash() {
   destroy();
@@ -66,7 +78,7 @@ bool Win32Splash::visible() const {
 
 void Win32Splash::paint() {
   PaintDc dc(hwnd());
-  const Display& d = context_.display;
+  const Display& d = display_;
   {
     const RECT frame = d.rect(kFrame.left, kFrame.top, kFrame.width, kFrame.height);
     const Selected pen(dc.get(), framePen_.get());
@@ -80,11 +92,23 @@ void Win32Splash::paint() {
 }
 
 LRESULT Win32Splash::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    paint();
-    return 0;
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case kWmGetDpiScaledSize:
+      return answerDpiScaledSize(wParam, lParam, kClientWidth, kClientHeight, kStyle, kExStyle);
+    case WM_DPICHANGED: {
+      const DpiChange change = dpiChangeOf(wParam, lParam);
+      display_ = change.display;
+      makeFonts();
+      takeSuggestedRect(hwnd(), change.suggested, display_, kClientWidth, kClientHeight);
+      InvalidateRect(hwnd(), nullptr, TRUE);
+      return 0;
+    }
+    default:
+      return defaultHandling(message, wParam, lParam);
   }
-  return defaultHandling(message, wParam, lParam);
 }
 
 }  // namespace sv::win

@@ -21,12 +21,16 @@ class Win32Splash final : public SplashWindow, private Window {
   bool visible() const override;
 
   HWND windowHandle() const { return hwnd(); }
+  // The scale it is laid out at: the DPI of its monitor.
+  const Display& display() const { return display_; }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint();
+  void makeFonts();
 
   ToolkitContext& context_;
+  Display display_;
   bool placed_ = false;
   Font titleFont_, loadFont_, plainFont_;
   Pen framePen_;

@@ -9,9 +9,11 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
+#include "platform/win32/presence.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/splash_window.h"
 #include "platform/win32/win32_shell.h"
+#include "platform/win32/system_api.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_messages.h"
 
@@ -22,9 +24,10 @@ namespace sv::win {
 // A hidden top-level window: it receives the timers' ticks, owns the popup menu while it is up,
 // and hears the taskbar's broadcast when the shell starts again and the system's when the display
 // or the work area changes (broadcasts reach top-level windows only, so no message-only window
-// would do); the shell's window events and the UI Automation answers come to it too. A later
-// start of the program finds it by its class and title and hands its command line over to it;
-// the uninstaller asks it to close.
+// would do), and the system's reports of the display's power and of the session; the shell's
+// window events and the UI Automation answers come to it too. A later start of the program finds
+// it by its class and title and hands its command line over to it; the uninstaller asks it to
+// close.
 class OwnerWindow final : public Window {
  public:
   OwnerWindow(Win32Toolkit& toolkit, HINSTANCE instance) : toolkit_(toolkit) {
@@ -35,13 +38,23 @@ class OwnerWindow final : public Window {
     if (alive()) {
       ChangeWindowMessageFilterEx(hwnd(), toolkit_.taskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
       ChangeWindowMessageFilterEx(hwnd(), WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+      presence_ = std::make_unique<PresenceNotifications>(hwnd());
     }
   }
-  ~OwnerWindow() override { destroy(); }
+  ~OwnerWindow() override {
+    presence_.reset();  // given back while the window still exists
+    destroy();
+  }
   using Window::hwnd;
+  const PresenceNotifications* presence() const { return presence_.get(); }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (const std::optional<PresenceEvent> event = presenceEventOf(message, wParam, lParam)) {
+      Win32Toolkit& toolkit = toolkit_;
+      toolkit.presenceChanged(*event);
+      return message == WM_POWERBROADCAST ? TRUE : 0;
+    }
     if (message == WM_TIMER) {
       Win32Toolkit& toolkit = toolkit_;
       toolkit.timerFired(wParam);
@@ -85,6 +98,7 @@ class OwnerWindow final : public Window {
   }
 
   Win32Toolkit& toolkit_;
+  std::unique_ptr<PresenceNotifications> presence_;
 };
 
 // --- Timers --------------------------------------------------------------------------------------
@@ -109,7 +123,9 @@ class Win32Toolkit::Win32Timer final : public Timer {
     if (enabled == slot_->enabled) return;  // an enabled timer keeps its phase
     slot_->enabled = enabled;
     if (enabled) {
-      SetTimer(toolkit_.ownerWindow(), id_, slot_->intervalMs, nullptr);
+      // The system may batch this wake-up with others by a little, never bring it forward.
+      startWindowTimer(toolkit_.ownerWindow(), id_, slot_->intervalMs,
+                       coalescingToleranceMs(slot_->intervalMs));
     } else {
       KillTimer(toolkit_.ownerWindow(), id_);
     }
@@ -121,6 +137,11 @@ class Win32Toolkit::Win32Timer final : public Timer {
   UINT_PTR id_;
   std::shared_ptr<TimerSlot> slot_;
 };
+
+ULONG coalescingToleranceMs(UINT intervalMs) {
+  // A tenth of the interval: 5 ms of the render timer's 50, well within one tick.
+  return intervalMs >= 10 ? intervalMs / 10 : 1;
+}
 
 // --- The toolkit ---------------------------------------------------------------------------------
 
@@ -142,7 +163,8 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, ElementSource automationSource) {
   const HICON icon = context_.appIcon;
   Window::registerClass(instance, {classes::kOwner});
   Window::registerClass(instance, {classes::kOverlay, CS_DBLCLKS, face});
-  Window::registerClass(instance, {classes::kPicTime, CS_DBLCLKS});
+  // picTime keeps its device context, so a frame is drawn without getting one each time.
+  Window::registerClass(instance, {classes::kPicTime, CS_DBLCLKS | CS_OWNDC});
   Window::registerClass(
       instance, {classes::kSplash, 0, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), icon});
   Window::registerClass(instance, {classes::kChooser, 0, face, icon});
@@ -261,6 +283,21 @@ void Win32Toolkit::endRequested() {
   handler();
 }
 
+void Win32Toolkit::setPresenceHandler(std::function<void(PresenceEvent)> handler) {
+  presenceChanged_ = std::move(handler);
+}
+
+void Win32Toolkit::presenceChanged(PresenceEvent event) {
+  if (!presenceChanged_) return;
+  const std::function<void(PresenceEvent)> handler = presenceChanged_;
+  handler(event);
+}
+
+bool Win32Toolkit::presenceRegistered() const {
+  const PresenceNotifications* p = owner_ ? owner_->presence() : nullptr;
+  return p && p->displayRegistered() && p->sessionRegistered();
+}
+
 void Win32Toolkit::shellRestarted() {
   if (!shellRestart_) return;
   const std::function<void()> handler = shellRestart_;
@@ -373,8 +410,10 @@ Pixel Win32Toolkit::buttonFaceColour() const {
 
 bool Win32Toolkit::dispatch(MSG& msg) {
   if (msg.message == WM_QUIT) return false;
-  // Tab and the arrow keys between the controls of the chooser and the about box.
-  const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  // Tab and the arrow keys between the controls of the chooser and the about box. Most of the
+  // time neither is open, and the render timer's tick needs no look-up of its window's root.
+  const HWND root = msg.hwnd && !context_.dialogWindows.empty() ? GetAncestor(msg.hwnd, GA_ROOT)
+                                                                 : nullptr;
   if (root &&
       std::find(context_.dialogWindows.begin(), context_.dialogWindows.end(), root) !=
           context_.dialogWindows.end() &&

@@ -51,6 +51,7 @@ class Win32Toolkit final : public Toolkit {
   void setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) override;
   void setEndRequestHandler(std::function<void()> handler) override;
   Shell& shell() override;
+  void setPresenceHandler(std::function<void(PresenceEvent)> handler) override;
 
   Pixel buttonFaceColour() const override;
   const AnsiCodec& ansiCodec() const override { return codec_; }
@@ -66,12 +67,15 @@ class Win32Toolkit final : public Toolkit {
   // Called by the owner window.
   void timerFired(UINT_PTR id);
   void shellRestarted();
+  void presenceChanged(PresenceEvent event);
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
   // A WM_COPYDATA: queued when it carries a hand-over's tag within the limits; true when it was.
   bool queueHandOver(const COPYDATASTRUCT* data);
   // WM_CLOSE: ends the program through the end-request handler.
   void endRequested();
   Win32Shell& win32Shell() { return *shell_; }
+  // Whether the owner window hears the display's power state and the session's changes.
+  bool presenceRegistered() const;
 
  private:
   class Win32Timer;
@@ -96,7 +100,11 @@ class Win32Toolkit final : public Toolkit {
   std::function<void()> endRequest_;
   std::deque<std::vector<std::uint8_t>> pendingHandOvers_;
   bool deliveringHandOver_ = false;
+  std::function<void(PresenceEvent)> presenceChanged_;
 };
+
+// How late the system may deliver a tick of a timer of this interval to batch wake-ups.
+ULONG coalescingToleranceMs(UINT intervalMs);
 
 // A command line that starts `path` with `arguments`: the path in quotes, so that a folder with
 // blanks stays one argument.

@@ -4,9 +4,13 @@
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <wtsapi32.h>
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +28,9 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
+#include "platform/win32/presence.h"
 #include "platform/win32/splash_window.h"
+#include "platform/win32/system_api.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_toolkit.h"
 #include "ui/texts.h"
@@ -246,6 +252,15 @@ TEST(Timers, TickFromTheLoopStopWhenDisabledAndMayDropThemselves) {
   });
   pumpFor(tk, 200);
   EXPECT_EQ(selfTicks, 1);
+}
+
+// The toolkit's timers go through SetCoalescableTimer here (this Wine has it), so the contract's
+// timer cases run on that path.
+TEST(Timers, AreCoalescableWhereTheSystemHasItWithinATenthOfTheirInterval) {
+  EXPECT_TRUE(coalescableTimersAvailable());
+  EXPECT_EQ(coalescingToleranceMs(50), 5u);
+  EXPECT_EQ(coalescingToleranceMs(100), 10u);
+  EXPECT_EQ(coalescingToleranceMs(1), 1u);  // never 0, which would ask for the system's default
 }
 
 // Closes the first message box of this thread with `answer` once `ticks` ticks have come.
@@ -603,6 +618,244 @@ TEST_F(WindowTest, TheTaskbarsBroadcastCallsTheRestartHandlerOnce) {
                RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(tk->buttonFaceColour(), static_cast<Pixel>(GetSysColor(COLOR_BTNFACE)));
+}
+
+// --- The display's power and the session ----------------------------------------------------------
+
+// A power setting notification of any kind, with one DWORD of data.
+struct PowerSetting {
+  alignas(POWERBROADCAST_SETTING) BYTE bytes[offsetof(POWERBROADCAST_SETTING, Data) + 4]{};
+  PowerSetting(const GUID& guid, DWORD value) {
+    POWERBROADCAST_SETTING head{};
+    head.PowerSetting = guid;
+    head.DataLength = sizeof value;
+    std::memcpy(bytes, &head, offsetof(POWERBROADCAST_SETTING, Data));
+    std::memcpy(bytes + offsetof(POWERBROADCAST_SETTING, Data), &value, sizeof value);
+  }
+};
+
+TEST_F(WindowTest, TheSystemsReportsOfTheDisplayAndTheSessionReachThePresenceHandler) {
+  EXPECT_TRUE(tk->presenceRegistered());
+  std::vector<PresenceEvent> got;
+  tk->setPresenceHandler([&](PresenceEvent e) { got.push_back(e); });
+  const HWND owner = tk->ownerWindow();
+  const auto display = [&](DWORD state) {
+    const DisplayStateSetting setting(state);
+    return SendMessageW(owner, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, setting.lParam());
+  };
+  const auto session = [&](WPARAM code) {
+    SendMessageW(owner, WM_WTSSESSION_CHANGE, code, 1);
+  };
+  EXPECT_EQ(display(0), TRUE);
+  display(1);
+  display(2);
+  display(7);  // no state the system knows
+  // The power source, not the display: GUID_ACDC_POWER_SOURCE.
+  const PowerSetting acdc(
+      GUID{0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}}, 0);
+  SendMessageW(owner, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+               reinterpret_cast<LPARAM>(acdc.bytes));
+  SendMessageW(owner, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  for (const WPARAM code : {WTS_SESSION_LOCK, WTS_SESSION_UNLOCK, WTS_CONSOLE_DISCONNECT,
+                            WTS_CONSOLE_CONNECT, WTS_REMOTE_DISCONNECT, WTS_REMOTE_CONNECT,
+                            WTS_SESSION_LOGON}) {
+    session(code);
+  }
+  using E = PresenceEvent;
+  EXPECT_EQ(got, (std::vector<E>{E::DisplayOff, E::DisplayOn, E::DisplayDimmed, E::SessionLocked,
+                                 E::SessionUnlocked, E::ConsoleDisconnected, E::ConsoleConnected,
+                                 E::RemoteDisconnected, E::RemoteConnected}));
+  tk->setPresenceHandler(nullptr);
+  display(0);
+  session(WTS_SESSION_LOCK);
+  EXPECT_EQ(got.size(), 9u);
+}
+
+TEST_F(WindowTest, AnOverlayDrawsAFrameAtOnceAndSaysWhenANewSizeLostIt) {
+  struct Events : RecordedOverlayEvents {
+    int repaints = 0;
+    void picTimeRepaintNeeded() override { ++repaints; }
+  } events;
+  auto overlay = tk->createOverlayWindow(events);
+  auto* w = static_cast<Win32Overlay*>(overlay.get());
+  overlay->setPicTimeWidth(8);
+  overlay->setPicTimeHeight(4);
+  overlay->show();
+  pumpFor(*tk, 50);
+  const int sized = events.repaints;
+  EXPECT_GE(sized, 1);
+  sv::Bitmap frame(8, 4, rgb(0, 96, 112));
+  frame.set(3, 2, rgb(255, 220, 0));
+  overlay->present(frame);
+  // On the screen without a message going through the loop.
+  {
+    const WindowDc dc(w->picTimeHandle());
+    EXPECT_EQ(GetPixel(dc.get(), 3, 2), RGB(255, 220, 0));
+    EXPECT_EQ(GetPixel(dc.get(), 7, 3), RGB(0, 96, 112));
+  }
+  // An expose repaints from the kept picture, with nothing asked of the logic.
+  RedrawWindow(w->picTimeHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  {
+    const WindowDc dc(w->picTimeHandle());
+    EXPECT_EQ(GetPixel(dc.get(), 3, 2), RGB(255, 220, 0));
+  }
+  EXPECT_EQ(events.repaints, sized);
+  overlay->setPicTimeWidth(10);
+  EXPECT_EQ(events.repaints, sized + 1);
+  EXPECT_EQ(w->picTimeSurface()->pixel(3, 2), static_cast<Pixel>(GetSysColor(COLOR_BTNFACE)));
+}
+
+// --- A change of DPI -------------------------------------------------------------------------------
+
+// What the system does when a window moves to a monitor of `dpi`: it asks the window for its
+// size there, then tells it the DPI with a rectangle of that size (here at the same top-left).
+// The window takes the rectangle; its client area must then be its twips at that DPI, which on
+// a system that scales the frame per window (not this Wine: here the frame keeps its system
+// metrics) leaves the rectangle exactly as suggested.
+RECT moveToDpi(HWND window, int dpi) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  SIZE size{r.right - r.left, r.bottom - r.top};
+  EXPECT_EQ(SendMessageW(window, kWmGetDpiScaledSize, static_cast<WPARAM>(dpi),
+                         reinterpret_cast<LPARAM>(&size)),
+            TRUE);
+  RECT suggested{r.left, r.top, r.left + size.cx, r.top + size.cy};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  RECT now{};
+  GetWindowRect(window, &now);
+  EXPECT_EQ(now.left, suggested.left);
+  EXPECT_EQ(now.top, suggested.top);
+  return suggested;
+}
+
+LONG fontHeight(HWND control) {
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  return lf.lfHeight;
+}
+
+TEST_F(WindowTest, TheChooserLaysItselfOutAtTheDpiOfItsNewMonitor) {
+  RecordedChooserEvents events;
+  auto chooser = tk->createChooserWindow(events);
+  auto* c = static_cast<Win32Chooser*>(chooser.get());
+  chooser->setItems({"alpha.qxs", "beta.qxs"});
+  for (const int dpi : {192, 144, 120, 96}) {
+    SCOPED_TRACE(dpi);
+    const Display d(dpi, dpi);
+    moveToDpi(c->windowHandle(), dpi);
+    EXPECT_EQ(c->display(), d);
+    EXPECT_EQ(clientSize(c->windowHandle()).cx, d.pixelsX(4935));
+    EXPECT_EQ(clientSize(c->windowHandle()).cy, d.pixelsY(3135));
+    expectRect(clientRectInParent(c->listHandle()), d.rect(60, 60, 4815, 2565));
+    expectRect(clientRectInParent(c->checkHandle()), d.rect(60, 2760, 1215, 255));
+    for (int i = 0; i < 3; ++i) {
+      const HWND button = c->buttonHandle(i);
+      const float frameLeft[] = {1560, 2670, 3780};
+      expectRect(clientRectInParent(GetParent(button)), d.rect(frameLeft[i], 2700, 1080, 360));
+      RECT b{};
+      GetWindowRect(button, &b);
+      MapWindowPoints(nullptr, GetParent(button), reinterpret_cast<POINT*>(&b), 2);
+      expectRect(b, d.rect(-30, -30, 1125, 405));
+      EXPECT_EQ(fontHeight(button), -static_cast<LONG>(std::nearbyint(8.25 * dpi / 72)));
+    }
+    EXPECT_EQ(fontHeight(c->listHandle()), -static_cast<LONG>(std::nearbyint(8.25 * dpi / 72)));
+    EXPECT_EQ(chooser->itemCount(), 2);
+  }
+}
+
+TEST_F(WindowTest, TheAboutBoxLaysItselfOutAndDrawsItsFrameAtTheDpiOfItsNewMonitor) {
+  RecordedAboutEvents events;
+  auto about = tk->createAboutWindow(events);
+  auto* a = static_cast<Win32About*>(about.get());
+  about->showFrame(1);
+  for (const int dpi : {192, 96}) {
+    SCOPED_TRACE(dpi);
+    const Display d(dpi, dpi);
+    moveToDpi(a->windowHandle(), dpi);
+    EXPECT_EQ(clientSize(a->windowHandle()).cx, d.pixelsX(4635));
+    EXPECT_EQ(clientSize(a->windowHandle()).cy, d.pixelsY(960));
+    expectRect(clientRectInParent(a->okHandle()), d.rect(3900, 60, 690, 330));
+    expectRect(clientRectInParent(a->viewHandle()), d.rect(60, 60, 1035, 810));
+    EXPECT_EQ(fontHeight(a->okHandle()), -static_cast<LONG>(std::nearbyint(8.25 * dpi / 72)));
+    // The frame shown is drawn again over the whole view: its sky reaches the far corner.
+    const DibSurface* view = a->viewSurface();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width(), d.pixelsX(1035));
+    EXPECT_EQ(view->height(), d.pixelsY(810));
+    const Pixel corner = view->pixel(view->width() - 1, 0);
+    EXPECT_NE(corner, static_cast<Pixel>(GetSysColor(COLOR_BTNFACE)));
+  }
+  // At 96 DPI the frame is 69 x 54, as always.
+  EXPECT_EQ(a->viewSurface()->width(), 69);
+  EXPECT_EQ(a->viewSurface()->height(), 54);
+}
+
+TEST_F(WindowTest, TheSplashLaysItselfOutAndPaintsAtTheDpiOfItsNewMonitor) {
+  auto splash = tk->createSplashWindow();
+  auto* sp = static_cast<Win32Splash*>(splash.get());
+  const HWND h = sp->windowHandle();
+  splash->show();
+  for (const int dpi : {192, 96}) {
+    SCOPED_TRACE(dpi);
+    const Display d(dpi, dpi);
+    moveToDpi(h, dpi);
+    EXPECT_EQ(sp->display(), d);
+    EXPECT_EQ(clientSize(h).cx, d.pixelsX(2895));
+    EXPECT_EQ(clientSize(h).cy, d.pixelsY(1230));
+    UpdateWindow(h);
+    // Shape1's right edge, 2895 twips from the left, at the new scale.
+    const RECT frame = d.rect(0, 0, 2895, 1215);
+    const WindowDc dc(h);
+    EXPECT_EQ(GetPixel(dc.get(), frame.right - 1, frame.bottom / 2), RGB(0, 128, 0));
+    EXPECT_EQ(GetPixel(dc.get(), frame.right - 2, frame.bottom / 2), RGB(0, 0, 0));
+  }
+}
+
+// Every text of the three dialogs fits its rectangle at each DPI a monitor is likely to have:
+// the labels of the splash and the about box, drawn on one line and cut at their right edge, and
+// the captions of the chooser's buttons within the part of the button its frame shows.
+TEST(Display, EveryLabelAndCaptionFitsItsRectangleAtEveryCommonDpi) {
+  struct Text {
+    const char* where;
+    std::string_view text;
+    float points;
+    FontWeight weight;
+    FontUnderline underline;
+    float widthTwips;  // the room it has
+  };
+  const auto N = FontWeight::Normal, B = FontWeight::Bold;
+  const auto plain = FontUnderline::None, under = FontUnderline::Underlined;
+  const std::vector<Text> texts = {
+      {"splash title", texts::kAppTitle, 8.25f, B, plain, 2055},
+      {"splash load", texts::kSplashLoad, 12.0f, B, plain, 975},
+      {"splash notice", texts::kSplashNotice, 8.25f, N, plain, 975},
+      {"splash contact", texts::kSplashContact, 8.25f, N, plain, 1575},
+      {"about title", texts::kAppTitle, 8.25f, B, plain, 2175},
+      {"about author", texts::kAboutAuthor, 8.25f, N, plain, 2535},
+      {"about notice", texts::kAboutNotice, 8.25f, N, plain, 2655},
+      {"about contact", texts::kAboutContact, 8.25f, N, under, 1650},
+      // A button shows 1080 twips less its frame's border; the caption keeps clear of the edges.
+      {"chooser Ok", texts::kChooserOk, 8.25f, N, plain, 1080 - 2 * 60},
+      {"chooser Cancel", texts::kChooserCancel, 8.25f, N, plain, 1080 - 2 * 60},
+      {"chooser Apply", texts::kChooserApply, 8.25f, N, plain, 1080 - 2 * 60},
+      // The check box's square and gap take about 20 pixels at 96 DPI.
+      {"chooser animation", texts::kChooserAnimation, 8.25f, N, plain, 1215 - 300},
+  };
+  const MemoryDc dc(CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(dc);
+  for (const int dpi : {96, 120, 144, 192}) {
+    const Display d(dpi, dpi);
+    for (const Text& t : texts) {
+      const Font font = d.sansSerif(t.points, t.weight, t.underline);
+      const Selected selected(dc.get(), font.get());
+      const std::wstring wide = widen(t.text);
+      RECT r{0, 0, 0, 0};
+      DrawTextW(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &r,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      EXPECT_LE(r.right, d.pixelsX(t.widthTwips))
+          << t.where << " at " << dpi << " DPI: " << r.right << " pixels";
+    }
+  }
 }
 
 TEST_F(WindowTest, EveryHandleComesBackWhenTheWindowsClose) {

@@ -200,14 +200,18 @@ sv::Pixel nearest(const Colour& c, const std::vector<sv::Pixel>& palette) {
   return best;
 }
 
-Bytes aboutFrameBmp(int frame) {
+// Frame `frame` drawn `scale` times as large: the same scene, sampled finer.
+Bytes aboutFrameBmp(int frame, int scale) {
   const auto palette = framePalette();
-  const auto pixels =
-      render(kFrameWidth, kFrameHeight, [frame](Point p) { return aboutFrame(p, frame); });
-  sv::Bitmap bitmap(kFrameWidth, kFrameHeight);
-  for (int y = 0; y < kFrameHeight; ++y) {
-    for (int x = 0; x < kFrameWidth; ++x) {
-      bitmap.set(x, y, nearest(pixels[static_cast<std::size_t>(y * kFrameWidth + x)], palette));
+  const int width = kFrameWidth * scale, height = kFrameHeight * scale;
+  const float s = fl(scale);
+  const auto pixels = render(width, height, [frame, s](Point p) {
+    return aboutFrame({p.x / s, p.y / s}, frame);
+  });
+  sv::Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bitmap.set(x, y, nearest(pixels[static_cast<std::size_t>(y * width + x)], palette));
     }
   }
   return sv::encodeBmp8(bitmap, palette);
@@ -299,7 +303,9 @@ struct Output {
 std::vector<Output> outputs() {
   std::vector<Output> out{{"sellvantorium.ico", iconFile()}};
   for (int i = 0; i < 4; ++i)
-    out.push_back({"about_frame" + std::to_string(i) + ".bmp", aboutFrameBmp(i)});
+    out.push_back({"about_frame" + std::to_string(i) + ".bmp", aboutFrameBmp(i, 1)});
+  for (int i = 0; i < 4; ++i)
+    out.push_back({"about_frame" + std::to_string(i) + "_2x.bmp", aboutFrameBmp(i, 2)});
   return out;
 }
 

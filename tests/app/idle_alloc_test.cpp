@@ -1,0 +1,61 @@
+// A tick of the render timer allocates nothing once the first frames are out, whether its frame
+// is presented or not: the whole program over the in-memory toolkit, with the heap meter (which
+// replaces the global operator new, so this is a test target of its own).
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/frm_view.h"
+#include "core/text_codec.h"
+#include "forge.h"
+#include "pack.h"
+#include "platform/headless/headless_toolkit.h"
+#include "support/heap_meter.h"
+#include "support/temp_dir.h"
+
+namespace sv {
+namespace {
+
+// The time of day runs with the simulated time: 23:59:50 at the start.
+class RunningClock final : public Clock {
+ public:
+  explicit RunningClock(const HeadlessToolkit& tk) : tk_(tk) {}
+  LocalTime now() const override {
+    const long long ms = tk_.nowMs() + (23 * 3600 + 59 * 60 + 50) * 1000LL;
+    LocalTime t;
+    t.millisecond = static_cast<int>(ms % 1000);
+    t.second = static_cast<int>(ms / 1000 % 60);
+    t.minute = static_cast<int>(ms / 60000 % 60);
+    t.hour = static_cast<int>(ms / 3600000 % 24);
+    return t;
+  }
+
+ private:
+  const HeadlessToolkit& tk_;
+};
+
+TEST(IdleAllocationTest, TicksThatPresentAndTicksThatDoNotAllocateNothing) {
+  // The example skin has every kind of animation, so some ticks change the face and some not.
+  test::TempDir app;
+  std::filesystem::create_directory(app / "skins");
+  ASSERT_EQ(forge::writeSkinSource(forge::findRecipe("example")->make(), app / "src"), "");
+  ASSERT_EQ(qxskin::packFolder(app / "src", app / "skins" / "example.qxs", cp1251Codec()), "");
+  HeadlessToolkit tk;
+  RunningClock clock(tk);
+  SplitMixRandom random;
+  Application application(AppEnvironment{tk, app.path(), clock, random});
+  ASSERT_TRUE(application.start());
+  tk.advance(3 * 50);  // the first frames, and frmMain's one tick
+
+  const FrmView::FrameCounts before = application.frmView()->frameCounts();
+  const std::size_t allocations = test::heap::allocations();
+  tk.advance(200 * 50);  // ten seconds, but not across midnight: the tooltip's date stays
+  EXPECT_EQ(test::heap::allocations() - allocations, 0u);
+
+  const FrmView::FrameCounts after = application.frmView()->frameCounts();
+  EXPECT_EQ(after.composed - before.composed, 200);
+  EXPECT_GT(after.presented - before.presented, 0) << "some ticks presented their frame";
+  EXPECT_LT(after.presented - before.presented, 200) << "some ticks did not";
+}
+
+}  // namespace
+}  // namespace sv
