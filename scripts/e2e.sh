@@ -6,7 +6,9 @@
 # The program runs inside the end-to-end host, which makes a stand-in taskbar in its own process
 # (this Wine draws no child window of another process) and calls the program's entry function.
 #
-# Environment: SV_JOBS the build parallelism; SV_E2E_UNIT=0 leaves the Windows unit tests out.
+# Environment: SV_JOBS the build parallelism; SV_E2E_UNIT=0 leaves the Windows unit tests out;
+# SV_E2E_SCENARIOS a pattern of scenario file names to run (all by default), SV_E2E_LEAKS=0 leaves
+# the leak check out (for a quick local run of one scenario).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -62,21 +64,23 @@ fi
 
 # Each file of tests/e2e/scenarios/ in the order of its name: a scenario, or a group that shares
 # one run of the host.
-for scenario in "$E2E_ROOT"/tests/e2e/scenarios/*.sh; do
+for scenario in "$E2E_ROOT"/tests/e2e/scenarios/${SV_E2E_SCENARIOS:-*}.sh; do
   source "$scenario"
 done
 
 # --- GDI and USER objects --------------------------------------------------------------------------
 
-step "leak check: 10,000 frames and 50 restarts"
-LEAK="$WORK/leaks"
-make_fixtures "$LEAK"
-rm -f "$LEAK/skins/beta.qxs"
-set +e
-wine "$HOST_EXE" leaks --app "$(win_path "$LEAK")" --frames 10000 --restarts 50 | tee "$WORK/leaks.log"
-LEAK_STATUS=${PIPESTATUS[0]}
-set -e
-check "GDI and USER objects stay flat" '[ "$LEAK_STATUS" -eq 0 ]'
+if [ "${SV_E2E_LEAKS:-1}" != 0 ]; then
+  step "leak check: 10,000 frames and 50 restarts"
+  LEAK="$WORK/leaks"
+  make_fixtures "$LEAK"
+  rm -f "$LEAK/skins/beta.qxs"
+  set +e
+  wine "$HOST_EXE" leaks --app "$(win_path "$LEAK")" --frames 10000 --restarts 50 | tee "$WORK/leaks.log"
+  LEAK_STATUS=${PIPESTATUS[0]}
+  set -e
+  check "GDI and USER objects stay flat" '[ "$LEAK_STATUS" -eq 0 ]'
+fi
 
 step "screenshots in $SHOT_DIR"
 ls "$SHOT_DIR"

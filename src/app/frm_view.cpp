@@ -28,9 +28,9 @@ bool FrmView::load() {
   tooltipDate_.reset();  // a new window has no tooltip yet
   nameMinute_.reset();
   primaryScale_ = 1;
-  timer1_ = SleepingTimer(
-      app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); }),
-      app_.presence());
+  timer1_ =
+      SleepingTimer(app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); }),
+                    app_.presence());
   // Before the skin is loaded the face's size is unknown, so no fallback rectangle yet.
   const std::vector<TaskbarPlacement> placements = app_.shellWatch().locate(Size{});
   const TaskbarPlacement* primary = primaryPlacement(placements);

@@ -8,10 +8,10 @@
 #include <optional>
 #include <utility>
 
-#include "app/taskbar_faces.h"
-#include "app/taskbar_locator.h"
 #include "app/frame_presenter.h"
 #include "app/render_sleep.h"
+#include "app/taskbar_faces.h"
+#include "app/taskbar_locator.h"
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
 #include "ui/toolkit.h"

@@ -88,6 +88,7 @@ TaskbarFaces::Basis TaskbarFaces::basisOf(const TaskbarPlacement* placement, She
   b.taskbarRect = tree.windowRect(b.taskbar);
   b.taskbarVisible = tree.visible(b.taskbar);
   b.taskbarTopMost = tree.topMost(b.taskbar);
+  b.dpi = tree.dpi(b.taskbar);
   b.fullscreen = shell.fullscreenState(b.taskbar);
   b.clock = placement->clockWindow;
   if (b.clock) b.clockRect = tree.windowRect(b.clock);
@@ -101,7 +102,7 @@ bool TaskbarFaces::stale(Shell& shell) const {
     if (!b.taskbar) continue;
     if (tree.windowRect(b.taskbar) != b.taskbarRect ||
         tree.visible(b.taskbar) != b.taskbarVisible ||
-        tree.topMost(b.taskbar) != b.taskbarTopMost ||
+        tree.topMost(b.taskbar) != b.taskbarTopMost || tree.dpi(b.taskbar) != b.dpi ||
         shell.fullscreenState(b.taskbar) != b.fullscreen) {
       return true;
     }

@@ -49,7 +49,7 @@ class TaskbarFaces {
   // comes back above the taskbar after.
   void follow(const std::vector<TaskbarPlacement>& placements, Shell& shell);
   // Whether anything a face rests on differs from what the last follow saw: its taskbar's
-  // rectangle, visibility or top-most flag, its monitor's fullscreen state, its clock window's
+  // rectangle, visibility, top-most flag or DPI, its monitor's fullscreen state, its clock window's
   // rectangle. Allocates nothing.
   bool stale(Shell& shell) const;
   // Puts every shown top-level face back above its taskbar where the taskbar came above it.
@@ -82,7 +82,9 @@ class TaskbarFaces {
   NativeWindow taskbar(std::size_t i) const { return faces_[i]->taskbar; }
   bool hidden(std::size_t i) const { return faces_[i]->hidden; }
   int scale(std::size_t i) const { return faces_[i]->scale; }
-  std::int64_t framesPresented(std::size_t i) const { return faces_[i]->presenter.framesPresented(); }
+  std::int64_t framesPresented(std::size_t i) const {
+    return faces_[i]->presenter.framesPresented();
+  }
   const OverlayWindow& window(std::size_t i) const { return *faces_[i]->window; }
 
  private:
@@ -92,6 +94,7 @@ class TaskbarFaces {
     std::optional<ScreenRect> taskbarRect;
     bool taskbarVisible = false;
     bool taskbarTopMost = false;
+    int dpi = 0;  // the taskbar's, which the face's scale follows
     FullscreenState fullscreen = FullscreenState::None;
     NativeWindow clock = 0;
     std::optional<ScreenRect> clockRect;
@@ -107,10 +110,10 @@ class TaskbarFaces {
     Bitmap* picTime = nullptr;
     FacePlace place;
     Basis basis;
-    bool hidden = false;    // for a fullscreen program, or a taskbar that is gone
-    int scale = 1;          // the face's whole factor on this clock
+    bool hidden = false;       // for a fullscreen program, or a taskbar that is gone
+    int scale = 1;             // the face's whole factor on this clock
     FramePresenter presenter;  // the other faces' own; frmView presents its window itself
-    bool shownNow = false;  // what show() or hide() was last called for
+    bool shownNow = false;     // what show() or hide() was last called for
   };
 
   void placeFace(Face& face, const TaskbarPlacement* placement, Shell& shell);

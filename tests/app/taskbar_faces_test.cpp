@@ -112,6 +112,48 @@ TEST_F(FacesTest, EveryTaskbarWithAClockGetsAFaceJoinedToItsClock) {
   EXPECT_EQ(overlays[0], tk.overlay()) << "the primary face is frmView's own window";
 }
 
+// Each face is scaled by its own taskbar's DPI and clock: the whole factor of the DPI where the
+// scaled face fits, else the largest that does, never below 1.
+TEST_F(FacesTest, EachFaceIsScaledByTheWholeFactorOfItsTaskbarsDpiThatFitsItsClock) {
+  WindowTreeDocument tree = recorded("win10-two-secondary.txt");
+  for (WindowRecord& w : tree.windows) {
+    if (w.id == 0x100d2) w.dpi = 192;  // the primary clock, 67 x 40: 2x (120 x 40) is too wide
+    if (w.id == 0x30112) w.dpi = 288;  // 121 x 60: 3x is too large, 2x fits
+    if (w.id == 0x4020e) w.dpi = 192;  // 129 x 40: 2x fits
+  }
+  startWith(tree);
+  tk.advance(50);
+  const std::vector<HeadlessOverlay*>& overlays = tk.overlays();
+  ASSERT_EQ(overlays.size(), 3u);
+  const int scales[] = {1, 2, 2};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(faces().scale(i), scales[i]) << i;
+    // The plain 60 x 20 face at its scale in the middle of the clock, the button face around.
+    const Bitmap& f = overlays[i]->lastFrame();
+    ASSERT_EQ(f.size(), overlays[i]->picTimeSize()) << i;
+    const int w = 60 * scales[i], h = 20 * scales[i];
+    const int x0 = centringOffset(f.width(), w), y0 = centringOffset(f.height(), h);
+    EXPECT_EQ(f.at(x0, y0), kTeal) << i;
+    EXPECT_EQ(f.at(x0 + w - 1, y0 + h - 1), kTeal) << i;
+    if (x0 + w < f.width()) EXPECT_EQ(f.at(x0 + w, y0 + h / 2), kButtonFace) << i;
+    if (y0 + h < f.height()) EXPECT_EQ(f.at(x0 + w / 2, y0 + h), kButtonFace) << i;
+    if (x0 > 0) EXPECT_EQ(f.at(x0 - 1, y0), kButtonFace) << i;
+    if (y0 > 0) EXPECT_EQ(f.at(x0, y0 - 1), kButtonFace) << i;
+  }
+
+  // The taskbar's monitor changes its DPI: the next slow check sees it without word from the
+  // shell, and the face is shown anew at its new scale.
+  WindowTreeDocument back = tk.shell().document();
+  for (WindowRecord& w : back.windows) {
+    if (w.id == 0x4020e) w.dpi = 96;
+  }
+  tk.shell().setTree(back);
+  tk.advance(ShellWatch::kCheckIntervalMs + 50);
+  EXPECT_EQ(faces().scale(2), 1);
+  const Bitmap& f = overlays[2]->lastFrame();
+  EXPECT_EQ(f.at(centringOffset(f.width(), 60) + 60, f.height() / 2), kButtonFace);
+}
+
 TEST_F(FacesTest, OneCompositionATickIsShownOnEveryFaceCentredInItsOwnClock) {
   // The whole face is the cycling colour: red climbs by 5 each time a frame is composed, so a
   // second composition in a tick would show as a step of 10.

@@ -242,6 +242,19 @@ const DecisionCase kDecisionCases[] = {
      },
      {"decision 0x100 primary right fallback taskbar -93 0 0 1620 rect -77 1582 -17 1602 dpi 144 "
       "topmost windows11 automation-root 0x102"}},
+    // At 192 DPI the face is twice its size where that fits across the taskbar, else 1x.
+    {"bottom, 192 DPI: the face at 2x",
+     [] {
+       return loneTaskbar({0, 2064, 3840, 2160}, {0, 0, 3840, 2160}, 192);
+     },
+     {"decision 0x100 primary bottom fallback taskbar 0 2064 3840 2160 rect 3696 2092 3816 2132 "
+      "dpi 192 topmost windows11 automation-root 0x102"}},
+    {"right, 192 DPI, 80 pixels thick: 2x is too wide, 1x",
+     [] {
+       return loneTaskbar({3760, 0, 3840, 2160}, {0, 0, 3840, 2160}, 192);
+     },
+     {"decision 0x100 primary right fallback taskbar 3760 0 3840 2160 rect 3770 2116 3830 2136 "
+      "dpi 192 topmost windows11 automation-root 0x102"}},
     {"an auto-hidden taskbar, mostly below its monitor",
      [] {
        return loneTaskbar({0, 1078, 1920, 1118}, {0, 0, 1920, 1080}, 96);

@@ -313,8 +313,8 @@ class ProgramWatch {
     const auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
       const long long before = composed();
       if (owner) SendMessageW(owner, message, wParam, lParam);
-      last_ = command + "\t" + std::to_string(before) + "\t" + std::to_string(composed()) +
-              "\t" + timeNow();
+      last_ = command + "\t" + std::to_string(before) + "\t" + std::to_string(composed()) + "\t" +
+              timeNow();
     };
     for (const auto& [name, state] : kDisplay) {
       if (command != name) continue;
@@ -334,8 +334,8 @@ class ProgramWatch {
       if (FrmView* view = app_ ? app_->frmView() : nullptr) {
         view->setFacesVisible(command == "faces-shown");
       }
-      last_ = command + "\t" + std::to_string(before) + "\t" + std::to_string(composed()) +
-              "\t" + timeNow();
+      last_ = command + "\t" + std::to_string(before) + "\t" + std::to_string(composed()) + "\t" +
+              timeNow();
       return true;
     }
     return false;
@@ -348,8 +348,8 @@ class ProgramWatch {
     std::string out;
     if (view) {
       const FrmView::FrameCounts c = view->frameCounts();
-      out += "frames\t" + std::to_string(c.composed) + "\t" + std::to_string(c.presented) +
-             "\t" + (view->renderTimerRunning() ? "1" : "0") + "\t" + timeNow() + "\n";
+      out += "frames\t" + std::to_string(c.composed) + "\t" + std::to_string(c.presented) + "\t" +
+             (view->renderTimerRunning() ? "1" : "0") + "\t" + timeNow() + "\n";
     }
     if (!last_.empty()) out += "presence\t" + last_ + "\n";
     return out;

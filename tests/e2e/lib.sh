@@ -256,6 +256,49 @@ wait_for_face() {
   wait_until "${4:-15}" "grab_screen | convert xwd:- '$tmp' && face_is '$tmp' '$app' '$skin' '$clock'"
 }
 
+# --- A face against its render ------------------------------------------------------------------
+
+seconds_of() { awk -F: '{printf "%.3f\n", $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
+# A screenshot taken within one second of the clock, and that second (HH:MM:SS).
+SHOT_TIME=""
+shot_in_one_second() {
+  local name="$1" attempt before
+  for attempt in 1 2 3 4 5; do
+    [ "$attempt" -gt 1 ] && sleep 0.1
+    before=$(date +%T)
+    shot "$name" >/dev/null
+    SHOT_TIME=$(date +%T)
+    [ "$before" = "$SHOT_TIME" ] && return 0
+  done
+  return 1
+}
+# The pixels of the clock in IMAGE that differ from `qxskin render` of PACKAGE at TIME. With a
+# SCALE above 1 the face is rendered in a clock that many times as small and scaled up by
+# nearest neighbour (ImageMagick's point filter), as the program scales it at high DPI. GROUND,
+# when given (R,G,B), is the button-face colour around the face (qxskin's default otherwise).
+differs_from_render() {
+  local image="$1" package="$2" time="$3" clock="$4" scale="${5:-1}" ground="${6-}"
+  local bmp="$WORK/render.bmp" size w h cr cg cb colour=()
+  size=$(rect_size "$clock")
+  w=${size%x*} h=${size#*x}
+  if [ -n "$ground" ]; then
+    IFS=, read -r cr cg cb <<<"$ground"
+    colour=(--button-face "$(printf '0x%02X%02X%02X' "$cb" "$cg" "$cr")")
+  fi
+  rm -f "$bmp" "$WORK/render-scaled.png"
+  wine "$BUILD_DIR/tools/qxskin/qxskin.exe" render "$(win_path "$package")" --time "$time" \
+    --clock "$((w / scale))x$((h / scale))" "${colour[@]}" -o "$(win_path "$bmp")" >/dev/null 2>&1
+  [ -f "$bmp" ] || { echo 99999; return; }
+  convert "$bmp" -filter point -resize "$((w))x$((h))!" "$WORK/render-scaled.png"
+  # compare exits 1 when the pictures differ: the count is the answer either way.
+  { compare -metric AE "${image}[$(crop_geometry "$clock")]" "$WORK/render-scaled.png" null: 2>&1 ||
+    true; } | awk '{print int($1)}'
+}
+rect_size() {
+  local r=($1)
+  echo "$((r[2] - r[0]))x$((r[3] - r[1]))"
+}
+
 overlay_shown() { [ -n "$(window_rect SellvantoriumView)" ]; }
 overlay_handle() { report | awk -F'\t' '$1=="window" && $3=="SellvantoriumView" && $9==1 {print $2; exit}'; }
 menu_open() { [ -n "$(window_rect "#32768")" ]; }

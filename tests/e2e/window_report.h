@@ -39,8 +39,7 @@ class ReportWriter {
   // Starts a thread timer of the GUI thread; ticks come through every message loop, the modal
   // ones of menus and message boxes included. `extraLines` adds lines of the host's own.
   ReportWriter(std::filesystem::path reportFile, std::filesystem::path commandFile,
-               CommandHandler onCommand, ReportScope scope = {},
-               ExtraLines extraLines = nullptr);
+               CommandHandler onCommand, ReportScope scope = {}, ExtraLines extraLines = nullptr);
   ~ReportWriter();
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;

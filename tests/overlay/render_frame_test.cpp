@@ -247,5 +247,65 @@ TEST_F(PresentTest, TheFaceIsCopiedCentredAndCutOffWhereItIsLarger) {
   }
 }
 
+// At a whole factor every pixel of the face becomes a square of that many pixels, and the scaled
+// face is centred by the same rule; the ground stays the button face.
+TEST_F(PresentTest, AScaledFaceIsEveryPixelRepeatedCentredAndCutOff) {
+  struct Case {
+    Size clock;
+    int scale;
+    int x, y;  // where the scaled face's top-left pixel lands
+  };
+  for (const Case c : {Case{{6, 4}, 2, 0, 0}, Case{{7, 5}, 2, 0, 0}, Case{{11, 8}, 3, 1, 1},
+                       Case{{4, 4}, 2, -1, 0}, Case{{12, 8}, 4, 0, 0}}) {
+    clockSize = c.clock;
+    prepare();
+    frame();
+    Bitmap got(c.clock.width, c.clock.height);
+    presentComposed(surfaces.picTempTime, kButtonFace, got, c.scale);
+    Bitmap expected(c.clock.width, c.clock.height, kButtonFace);
+    for (int y = 0; y < 2 * c.scale; ++y) {
+      for (int x = 0; x < 3 * c.scale; ++x) {
+        const int px = c.x + x, py = c.y + y;
+        if (px >= 0 && px < c.clock.width && py >= 0 && py < c.clock.height) {
+          expected.set(px, py, surfaces.picTempTime.at(x / c.scale, y / c.scale));
+        }
+      }
+    }
+    EXPECT_TRUE(test::sameImage(got, expected))
+        << "clock " << c.clock.width << "x" << c.clock.height << " at " << c.scale << "x";
+  }
+}
+
+// The whole factor of the DPI where the scaled face fits the clock, else the largest that fits,
+// never below 1.
+TEST(FaceScaleTest, TheWholeFactorOfTheDpiThatStillFitsTheClock) {
+  struct Case {
+    int dpi;
+    Size clock, face;
+    int scale;
+  };
+  for (const Case c : {
+           Case{96, {80, 24}, {72, 24}, 1},    // the usual
+           Case{120, {100, 30}, {40, 12}, 1},  // 125 %: no whole factor above 1
+           Case{144, {200, 60}, {40, 12}, 1},  // 150 %: still 1, though 4x would fit
+           Case{191, {200, 60}, {40, 12}, 1},  // just under 200 %
+           Case{192, {160, 48}, {80, 24}, 2},  // exactly twice
+           Case{192, {159, 48}, {80, 24}, 1},  // one pixel too narrow for 2x
+           Case{192, {160, 47}, {80, 24}, 1},  // one pixel too low
+           Case{288, {240, 72}, {80, 24}, 3},  // 300 %
+           Case{288, {200, 72}, {80, 24}, 2},  // 3x too wide: the largest that fits
+           Case{384, {100, 30}, {80, 24}, 1},  // nothing above 1 fits
+           Case{384, {60, 20}, {80, 24}, 1},   // a face larger than its clock stays 1x
+           Case{192, {160, 48}, {0, 24}, 1},   // no face yet
+           Case{48, {160, 48}, {80, 24}, 1},   // below 96 DPI
+           Case{0, {160, 48}, {80, 24}, 1},    // DPI unknown
+           Case{96000, {8000, 2400}, {80, 24}, kMaxFaceScale},
+       }) {
+    EXPECT_EQ(faceScale(c.dpi, c.clock, c.face), c.scale)
+        << c.dpi << " dpi, clock " << c.clock.width << "x" << c.clock.height << ", face "
+        << c.face.width << "x" << c.face.height;
+  }
+}
+
 }  // namespace
 }  // namespace sv

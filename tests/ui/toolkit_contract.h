@@ -287,8 +287,7 @@ TYPED_TEST_P(ToolkitContract, TheOverlaysMouseHandlerMayCloseIt) {
   this->d().pumpFor(50);
 }
 
-// --- A face over a rectangle
-// ----------------------------------------------------------------------
+// --- A face over a rectangle ---------------------------------------------------------------------
 
 // Where no clock window exists the face is a top-level window over the clock's rectangle, above
 // the taskbar: the clicks there are its own. Hidden while a fullscreen program runs, it takes none
@@ -323,7 +322,7 @@ TYPED_TEST_P(ToolkitContract, AFaceOverARectangleTakesTheClicksThereUnlessItIsHi
   this->d().pumpFor(50);
 }
 
-// --- What the overlay keeps of a frame ------------------------------------------------------------
+// --- What the overlay keeps of a frame -----------------------------------------------------------
 
 // frmView presents a frame only when it differs from the last one, trusting the window to keep
 // showing that one; a window that loses it (picTime made anew at another size) must say so.

@@ -12,8 +12,8 @@
 #include "platform/win32/presence.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/splash_window.h"
-#include "platform/win32/win32_shell.h"
 #include "platform/win32/system_api.h"
+#include "platform/win32/win32_shell.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_messages.h"
 
@@ -412,8 +412,8 @@ bool Win32Toolkit::dispatch(MSG& msg) {
   if (msg.message == WM_QUIT) return false;
   // Tab and the arrow keys between the controls of the chooser and the about box. Most of the
   // time neither is open, and the render timer's tick needs no look-up of its window's root.
-  const HWND root = msg.hwnd && !context_.dialogWindows.empty() ? GetAncestor(msg.hwnd, GA_ROOT)
-                                                                 : nullptr;
+  const HWND root =
+      msg.hwnd && !context_.dialogWindows.empty() ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   if (root &&
       std::find(context_.dialogWindows.begin(), context_.dialogWindows.end(), root) !=
           context_.dialogWindows.end() &&

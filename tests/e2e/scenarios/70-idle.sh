@@ -9,34 +9,6 @@
 frames_field() { report | awk -F'\t' -v k="$1" '$1=="frames" {print $k; exit}'; }
 # A field of the "presence" line: 2 the last command, 3 composed before it, 4 composed after it.
 presence_field() { report | awk -F'\t' -v k="$1" '$1=="presence" {print $k; exit}'; }
-seconds_of() { awk -F: '{printf "%.3f\n", $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
-# A screenshot taken within one second of the clock, and that second (HH:MM:SS).
-SHOT_TIME=""
-shot_in_one_second() {
-  local name="$1" attempt before
-  for attempt in 1 2 3 4 5; do
-    [ "$attempt" -gt 1 ] && sleep 0.1
-    before=$(date +%T)
-    shot "$name" >/dev/null
-    SHOT_TIME=$(date +%T)
-    [ "$before" = "$SHOT_TIME" ] && return 0
-  done
-  return 1
-}
-# The pixels of the clock in IMAGE that differ from `qxskin render` of PACKAGE at TIME.
-differs_from_render() {
-  local image="$1" package="$2" time="$3" clock="$4" bmp="$WORK/idle-render.bmp"
-  rm -f "$bmp"
-  wine "$BUILD_DIR/tools/qxskin/qxskin.exe" render "$(win_path "$package")" --time "$time" \
-    --clock "$(rect_size "$clock")" -o "$(win_path "$bmp")" >/dev/null 2>&1
-  [ -f "$bmp" ] || { echo 99999; return; }
-  compare -metric AE "${image}[$(crop_geometry "$clock")]" "$bmp" null: 2>&1 | awk '{print int($1)}'
-}
-rect_size() {
-  local r=($1)
-  echo "$((r[2] - r[0]))x$((r[3] - r[1]))"
-}
-
 # ten_seconds SKIN: runs the bundled skin SKIN and leaves the time of the first report in TS, and
 # the counts of ten seconds in C0 P0 T0 (at the start) and C1 P1 T1 (at the end).
 ten_seconds() {

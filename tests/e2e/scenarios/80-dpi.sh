@@ -1,10 +1,18 @@
 # shellcheck shell=bash
 # The splash, the chooser and the about box on a display of 192, 144 and 120 DPI (LogPixels in a
 # copy of the Wine prefix): each is laid out from its twips at that DPI, with its fonts at that
-# DPI and every text whole, while the face in the clock keeps the clock's size in pixels.
+# DPI and every text whole; the face in a clock of twice its size is scaled by the whole factor of
+# the DPI (2 at 192, 1 at 144 and 120), pixel for pixel as `qxskin render` scaled by nearest
+# neighbour.
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
 # and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.
 
+# The rectangle of the fixture face (72 x 24) at SCALE, centred in CLOCK.
+face_rect() {
+  local c=($1) w=$((72 * $2)) h=$((24 * $2))
+  local l=$((c[0] + (c[2] - c[0] - w) / 2)) t=$((c[1] + (c[3] - c[1] - h) / 2))
+  echo "$l $t $((l + w)) $((t + h))"
+}
 # Twips to pixels at DPI, rounded half to even as the program rounds.
 twips_px() {
   awk -v t="$1" -v d="$2" 'BEGIN {x = t * d / 1440; f = int(x); r = x - f
@@ -75,11 +83,20 @@ for DPI in 192 144 120; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1
   DPI_FIX="$WORK/dpi-$DPI"
   make_fixtures "$DPI_FIX"
-  start_host "$WORK/dpi-host-$DPI" "$DPI_FIX" 72x24
+  # A clock of twice the fixture face's size: the face fills it at 192 DPI.
+  start_host "$WORK/dpi-host-$DPI" "$DPI_FIX" 144x48 --thickness 60
   check "the overlay appears" 'wait_until 30 overlay_shown'
   CLOCK=$(window_rect TrayClockWClass)
-  check "the face keeps the clock's size in pixels ($CLOCK) and the overlay knows $DPI DPI" \
-    '[ "$(window_rect SellvantoriumView)" = "$CLOCK" ] && [ "$(window_dpi SellvantoriumView)" = "$DPI" ] && wait_for_face "$DPI_FIX" alpha.qxs "$CLOCK"'
+  SCALE=$((DPI / 96))
+  check "the overlay takes the clock's size in pixels ($CLOCK) and knows $DPI DPI" \
+    '[ "$(window_rect SellvantoriumView)" = "$CLOCK" ] && [ "$(window_dpi SellvantoriumView)" = "$DPI" ] && wait_for_face "$DPI_FIX" alpha.qxs "$(face_rect "$CLOCK" "$SCALE")"'
+  FACE_DIFF=99999
+  if shot_in_one_second "37-face-$DPI-dpi"; then
+    # The ground around a face at 1x is the system's button-face colour of this prefix.
+    FACE_GROUND=$(colour_at "$SHOT_DIR/37-face-$DPI-dpi.png" "${CLOCK%% *}" "$(cut -d' ' -f2 <<<"$CLOCK")")
+    FACE_DIFF=$(differs_from_render "$SHOT_DIR/37-face-$DPI-dpi.png" "$DPI_FIX/skins/alpha.qxs" "$SHOT_TIME" "$CLOCK" "$SCALE" "$FACE_GROUND")
+  fi
+  check "the face is shown ${SCALE}x, pixel for pixel as its render scaled by nearest neighbour ($FACE_DIFF pixels differ)" '[ "$FACE_DIFF" -eq 0 ]'
 
   # The about box.
   open_menu "$CLOCK"
@@ -147,7 +164,7 @@ for DPI in 192 144 120; do
     read -r L T W H NAME <<<"$label"
     check "its $NAME line is drawn whole" '[ -n "$SPLASH_SHOT" ] && text_fits "$SPLASH_SHOT" "$(twips_rect "$SPLASH" $L $T $W $H)" 0,0,0'
   done
-  check "then the face of beta fills the clock" 'wait_for_face "$DPI_FIX" beta.qxs "$CLOCK"'
+  check "then the face of beta shows, ${SCALE}x" 'wait_for_face "$DPI_FIX" beta.qxs "$(face_rect "$CLOCK" "$SCALE")"'
   stop_host
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
