@@ -256,6 +256,38 @@ wait_for_face() {
   wait_until "${4:-15}" "grab_screen | convert xwd:- '$tmp' && face_is '$tmp' '$app' '$skin' '$clock'"
 }
 
+# --- The splash while a skin is chosen -----------------------------------------------------------
+
+# Chooses beta.qxs in the skin submenu of the menu over CLOCK while COUNT screens are grabbed as
+# fast as they come into DIR: the splash shows only while the overlay restarts.
+choose_beta_grabbing() {
+  local clock="$1" dir="$2" count="$3" item grabber
+  open_menu "$clock"
+  xdotool mousemove $(centre "$(menu_item_rect "Оболочка")")
+  wait_until 5 '[ -n "$(menu_item_rect beta.qxs)" ]' || true
+  item=$(menu_item_rect beta.qxs)
+  mkdir -p "$dir"
+  (for i in $(seq -w 1 "$count"); do grab_screen >"$dir/$i.xwd" || true; done) &
+  grabber=$!
+  click_rect "$item"
+  wait "$grabber" || true
+}
+# The first screen of DIR on which RECT shows at least LEAST pixels of the splash's dark green,
+# copied to OUT, whose name it prints (nothing when none did); DIR goes afterwards.
+first_splash_screen() {
+  local dir="$1" rect="$2" least="$3" out="$4" f found=""
+  for f in "$dir"/*.xwd; do
+    convert "$f" "$dir/frame.png" 2>/dev/null || continue
+    if [ "$(count_colour "$dir/frame.png" "$rect" 0,128,0)" -ge "$least" ]; then
+      cp "$dir/frame.png" "$out"
+      found="$out"
+      break
+    fi
+  done
+  rm -rf "$dir"
+  echo "$found"
+}
+
 # --- A face against its render ------------------------------------------------------------------
 
 seconds_of() { awk -F: '{printf "%.3f\n", $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }

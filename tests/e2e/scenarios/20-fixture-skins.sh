@@ -44,28 +44,10 @@ T=$(shot 04-tooltip)
 TIP=$(report | awk -F'\t' '$1=="window" && $3=="tooltips_class32" && $9==1 {print $5, $6, $7, $8; exit}')
 check "drawn as a box with dark text ($TIP)" '[ -n "$TIP" ] && [ "$(count_matching "$T" "$TIP" "r+g+b<0.9")" -ge 30 ]'
 
-open_menu "$CLOCK"
-xdotool mousemove $(centre "$(menu_item_rect "Оболочка")")
-wait_until 5 '[ -n "$(menu_item_rect beta.qxs)" ]' || true
-BETA_ITEM=$(menu_item_rect beta.qxs)
 # Screens as fast as they come while the overlay restarts.
-SEQ="$WORK/sequence"
-mkdir -p "$SEQ"
-(for i in $(seq -w 1 60); do grab_screen >"$SEQ/$i.xwd" || true; done) &
-SEQ_PID=$!
-click_rect "$BETA_ITEM"
-wait "$SEQ_PID" || true
+choose_beta_grabbing "$CLOCK" "$WORK/sequence" 60
 SPLASH=$(report | awk -F'\t' '$1=="window" && $3=="SellvantoriumMain" {print $5, $6, $7, $8; exit}')
-SPLASH_SHOT=""
-for f in "$SEQ"/*.xwd; do
-  convert "$f" "$SEQ/frame.png" 2>/dev/null || continue
-  if [ "$(count_colour "$SEQ/frame.png" "$SPLASH" 0,128,0)" -ge 150 ]; then
-    SPLASH_SHOT="$SHOT_DIR/05-splash.png"
-    cp "$SEQ/frame.png" "$SPLASH_SHOT"
-    break
-  fi
-done
-rm -rf "$SEQ"
+SPLASH_SHOT=$(first_splash_screen "$WORK/sequence" "$SPLASH" 150 "$SHOT_DIR/05-splash.png")
 check "the splash was seen, dark green on black ($SPLASH)" '[ -n "$SPLASH_SHOT" ] && [ "$(count_colour "$SPLASH_SHOT" "$SPLASH" 0,0,0)" -ge "$(percent_of 60 "$SPLASH")" ]'
 check "meanwhile the clock showed its own face" '[ -n "$SPLASH_SHOT" ] && [ "$(count_colour "$SPLASH_SHOT" "$CLOCK" 255,0,255)" -ge "$(percent_of 50 "$CLOCK")" ]'
 check "then the new skin (beta) is shown" 'wait_for_face "$FIX" beta.qxs "$CLOCK"'

@@ -136,29 +136,11 @@ for DPI in 192 144 120; do
   wait_until 5 '! chooser_open' || true
 
   # The splash, seen while the overlay restarts with beta (whose load takes long enough).
-  open_menu "$CLOCK"
-  xdotool mousemove $(centre "$(menu_item_rect "Оболочка")")
-  wait_until 5 '[ -n "$(menu_item_rect beta.qxs)" ]' || true
-  BETA_ITEM=$(menu_item_rect beta.qxs)
-  SEQ="$WORK/dpi-sequence-$DPI"
-  mkdir -p "$SEQ"
-  (for i in $(seq -w 1 40); do grab_screen >"$SEQ/$i.xwd" || true; done) &
-  SEQ_PID=$!
-  click_rect "$BETA_ITEM"
-  wait "$SEQ_PID" || true
+  choose_beta_grabbing "$CLOCK" "$WORK/dpi-sequence-$DPI" 40
   # Where it was centred when it was shown (it keeps the place when it hides).
   SPLASH=$(client_rect SellvantoriumMain)
   check "the splash is 2895 x 1230 twips at $DPI DPI ($SPLASH)" 'client_size_is "$SPLASH" 2895 1230 && [ "$(window_dpi SellvantoriumMain)" = "$DPI" ]'
-  SPLASH_SHOT=""
-  for f in "$SEQ"/*.xwd; do
-    convert "$f" "$SEQ/frame.png" 2>/dev/null || continue
-    if [ "$(count_colour "$SEQ/frame.png" "$SPLASH" 0,128,0)" -ge 300 ]; then
-      SPLASH_SHOT="$SHOT_DIR/20-splash-$DPI-dpi.png"
-      cp "$SEQ/frame.png" "$SPLASH_SHOT"
-      break
-    fi
-  done
-  rm -rf "$SEQ"
+  SPLASH_SHOT=$(first_splash_screen "$WORK/dpi-sequence-$DPI" "$SPLASH" 300 "$SHOT_DIR/20-splash-$DPI-dpi.png")
   check "the splash was seen" '[ -n "$SPLASH_SHOT" ]'
   for label in "120 120 2055 255 title" "960 480 975 255 LOAD..." "120 960 975 255 notice" "1320 960 1575 255 contact"; do
     read -r L T W H NAME <<<"$label"
