@@ -16,6 +16,7 @@ namespace sv {
 
 namespace {
 constexpr int kRenderIntervalMs = 50;
+static_assert(kRenderIntervalMs == ShellWatch::kRenderTickMs);
 }  // namespace
 
 FrmView::FrmView(Application& app) : app_(app), faces_(app.toolkit(), *this) {}
@@ -79,6 +80,7 @@ void FrmView::checkShell() {
 
 void FrmView::unload() {
   timer1_.reset();
+  renderTimerChanged();
   faces_.close();
   if (window_) window_->close();
   // The images and surfaces live until the unload. This object may still be running the handler
@@ -182,15 +184,23 @@ void FrmView::timer1Timer() {
   faces_.presentToOthers(surfaces_.picTempTime, app_.toolkit().buttonFaceColour());
   updateDateTooltip();
   updateAccessibleName();
+  // Last: a check may place the faces again.
+  app_.shellWatch().renderTicked();
 }
 
 void FrmView::presenceChanged(PresenceEvent event) {
   // Waking composes at once with the time of now, so the face is never stale.
   if (timer1_.apply(event)) timer1Timer();
+  renderTimerChanged();
 }
 
 void FrmView::setFacesVisible(bool visible) {
   if (timer1_.set(SleepReason::NoFaceVisible, !visible)) timer1Timer();
+  renderTimerChanged();
+}
+
+void FrmView::renderTimerChanged() {
+  app_.shellWatch().setRenderTicking(timer1_.running());
 }
 
 void FrmView::updateDateTooltip() {
@@ -237,6 +247,7 @@ void FrmView::report(const LoadEvent& event) {
 
 void FrmView::enableRenderTimer() {
   timer1_.setEnabled(true);
+  renderTimerChanged();
 }
 
 void FrmView::settleChooserDialog() {

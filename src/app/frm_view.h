@@ -83,6 +83,8 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   // Both halves; false when the process ended.
   bool readSettingsFile();
   void updateDateTooltip();
+  // The shell watch's checks ride on the render timer's ticks while it runs.
+  void renderTimerChanged();
   // The accessible name of the faces, made again when the minute changes.
   void updateAccessibleName();
 

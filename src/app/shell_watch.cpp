@@ -31,6 +31,19 @@ ShellWatch::~ShellWatch() {
   shell.watchWindows({});
 }
 
+void ShellWatch::setRenderTicking(bool ticking) {
+  if (ticking == renderTicking_) return;
+  renderTicking_ = ticking;
+  renderTicks_ = 0;
+  check_->setEnabled(!ticking);
+}
+
+void ShellWatch::renderTicked() {
+  if (!renderTicking_ || ++renderTicks_ < kRenderTicksPerCheck) return;
+  renderTicks_ = 0;
+  checkTick();
+}
+
 void ShellWatch::checkTick() {
   if (noTaskbar_ && ++checksWhileNone_ >= kFollowWhileNoneChecks) {
     checksWhileNone_ = 0;

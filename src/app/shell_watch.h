@@ -28,6 +28,10 @@ class ShellWatch {
   static constexpr int kCheckIntervalMs = 500;
   static constexpr int kSettleMs = 150;
   static constexpr int kFollowWhileNoneChecks = 6;
+  // The render timer's interval: while it ticks, every kRenderTicksPerCheck-th tick makes the
+  // check, and the check's own timer rests.
+  static constexpr int kRenderTickMs = 50;
+  static constexpr int kRenderTicksPerCheck = kCheckIntervalMs / kRenderTickMs;
 
   // Both run on the UI thread.
   ShellWatch(Toolkit& toolkit, std::function<void()> onFollow, std::function<void()> onCheck);
@@ -45,6 +49,12 @@ class ShellWatch {
   // What a face rests on has changed (a check saw it): the clocks that UI Automation found may
   // have moved too, so the next look asks again.
   void invalidateAnswers();
+
+  // The render timer runs (or stopped): while it runs its ticks carry the checks, so the program
+  // wakes for one timer only; while it sleeps or stands, the check's own timer makes them.
+  void setRenderTicking(bool ticking);
+  // One tick of the render timer.
+  void renderTicked();
 
   const AutomationAnswers& answers() const { return answers_; }
 
@@ -68,6 +78,8 @@ class ShellWatch {
   std::vector<Search> searches_;  // of the last locate
   bool noTaskbar_ = false;        // the last locate found none
   int checksWhileNone_ = 0;
+  bool renderTicking_ = false;
+  int renderTicks_ = 0;
 };
 
 // The primary taskbar's placement among the locator's, or null when there is none.

@@ -410,13 +410,15 @@ TEST_F(ChooserTest, TheReloadDrawsThenFreesTheDialogThenDropsTheSplash) {
   tk.forgetRecords();
   ASSERT_TRUE(chooser().clickApply());
   tk.advance(50);
-  // From the creation of the new overlay on: its load, and then frmMain's timer goes off.
+  // From the creation of the new overlay on: its load, and then frmMain's timer goes off. The
+  // shell watch's own check timer rests once the render timer runs, which carries its checks.
   const std::vector<std::string>& log = tk.log();
   const auto created = std::find(log.begin(), log.end(), "overlay created");
   ASSERT_NE(created, log.end());
   EXPECT_EQ(std::vector<std::string>(created, log.end()),
-            (std::vector<std::string>{"overlay created", "timer 50 ms enabled", "chooser enabled",
-                                      "splash hidden", "overlay shown", "timer 50 ms disabled"}));
+            (std::vector<std::string>{"overlay created", "timer 50 ms enabled",
+                                      "timer 500 ms disabled", "chooser enabled", "splash hidden",
+                                      "overlay shown", "timer 50 ms disabled"}));
 }
 
 TEST_F(ChooserTest, ApplyTwiceThenCancelRestoresTheOpeningNotTheFirstApply) {

@@ -373,6 +373,37 @@ TEST_F(FacesTest, TheFaceFollowsItsTaskbarToAnotherEdgeWithOrWithoutWordFromTheS
   EXPECT_EQ(tk.overlay()->coveredRect(), (ScreenRect{1848, 1050, 1908, 1070}));
 }
 
+// The program wakes for one timer only: while the render timer ticks its ticks make the shell
+// checks; while it sleeps (the display off) the check's own timer makes them.
+TEST_F(FacesTest, TheChecksRideOnTheRenderTicksAndTheirOwnTimerTakesOverWhileTheFaceSleeps) {
+  tk.shell().setAutomationAvailable(false);
+  startWith(win11(kBottom));
+  tk.advance(1000);
+  const FrmView& view = *application->frmView();
+  ASSERT_TRUE(view.renderTimerRunning());
+  long long before = tk.wakeUps();
+  tk.advance(1000);
+  EXPECT_EQ(tk.wakeUps() - before, 1000 / 50) << "the render ticks alone";
+  tk.shell().setTree(win11(kTop));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop) << "a render tick made the check";
+
+  tk.reportPresence(PresenceEvent::DisplayOff);
+  ASSERT_FALSE(view.renderTimerRunning());
+  before = tk.wakeUps();
+  tk.advance(1000);
+  EXPECT_EQ(tk.wakeUps() - before, 1000 / ShellWatch::kCheckIntervalMs) << "the checks alone";
+  tk.shell().setTree(win11(kBottom));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom) << "the check's own timer made it";
+
+  tk.reportPresence(PresenceEvent::DisplayOn);
+  ASSERT_TRUE(view.renderTimerRunning());
+  before = tk.wakeUps();
+  tk.advance(1000);
+  EXPECT_EQ(tk.wakeUps() - before, 1000 / 50);
+}
+
 TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTaskbar) {
   tk.shell().setAutomationAvailable(false);
   startWith(win11(kBottom));

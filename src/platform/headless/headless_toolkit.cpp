@@ -69,6 +69,7 @@ void HeadlessToolkit::advance(int ms) {
     nowMs_ = std::max(nowMs_, next->dueMs);
     next->dueMs = nowMs_ + next->intervalMs;
     auto tick = next->onTick;  // the timer may be dropped while it ticks
+    ++wakeUps_;
     tick();
   }
   if (!ended_) nowMs_ = std::max(nowMs_, target);

@@ -343,6 +343,8 @@ class HeadlessToolkit final : public Toolkit {
     handler(event);
   }
 
+  // How many timer ticks have fired so far: each is a wake-up of the program.
+  long long wakeUps() const { return wakeUps_; }
   // Moves the simulated clock on, firing every timer that falls due, in time order.
   void advance(int ms);
   long long nowMs() const { return nowMs_; }
@@ -388,6 +390,7 @@ class HeadlessToolkit final : public Toolkit {
   long long nowMs_ = 0;
   bool ended_ = false;
   std::vector<std::shared_ptr<TimerState>> timers_;
+  long long wakeUps_ = 0;
   std::vector<MessageSpec> messages_;
   std::vector<PopupMenu> menus_;
   std::vector<SystemProgram> programs_;
