@@ -2,6 +2,7 @@
 #include "platform/win32/win32_window_tree.h"
 
 #include "platform/win32/handles.h"
+#include "platform/win32/system_api.h"
 #include "platform/win32/wide_text.h"
 
 namespace sv::win {
@@ -17,14 +18,6 @@ ScreenRect screenRectOf(const RECT& r) {
 }
 
 }  // namespace
-
-Win32WindowTree::Win32WindowTree() {
-  if (const HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-    // Through void*: the address has the type of a function without arguments.
-    getDpiForWindow_ = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
-  }
-}
 
 std::vector<NativeWindow> Win32WindowTree::topLevelWindows(std::string_view className,
                                                            std::size_t limit) {
@@ -86,8 +79,10 @@ bool Win32WindowTree::topMost(NativeWindow window) {
 }
 
 int Win32WindowTree::dpi(NativeWindow window) {
-  if (!window || !getDpiForWindow_) return 0;
-  return static_cast<int>(getDpiForWindow_(hwndOf(window)));
+  // Where the system has no DPI per window (before Windows 10 1607) every window has the
+  // screen's.
+  if (!window || !IsWindow(hwndOf(window))) return 0;
+  return dpiOfWindow(hwndOf(window));
 }
 
 std::optional<ScreenRect> Win32WindowTree::monitorRect(NativeWindow window) {

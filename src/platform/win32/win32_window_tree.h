@@ -11,7 +11,7 @@ namespace sv::win {
 
 class Win32WindowTree final : public WindowTree {
  public:
-  Win32WindowTree();
+  Win32WindowTree() = default;
 
   std::vector<NativeWindow> topLevelWindows(std::string_view className, std::size_t limit) override;
   std::vector<NativeWindow> children(NativeWindow parent, std::size_t limit) override;
@@ -22,10 +22,6 @@ class Win32WindowTree final : public WindowTree {
   bool topMost(NativeWindow window) override;
   int dpi(NativeWindow window) override;
   std::optional<ScreenRect> monitorRect(NativeWindow window) override;
-
- private:
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  GetDpiForWindowFn getDpiForWindow_ = nullptr;  // Windows 10 1607 and later
 };
 
 }  // namespace sv::win
