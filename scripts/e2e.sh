@@ -65,6 +65,7 @@ fi
 # Each file of tests/e2e/scenarios/ in the order of its name: a scenario, or a group that shares
 # one run of the host.
 for scenario in "$E2E_ROOT"/tests/e2e/scenarios/${SV_E2E_SCENARIOS:-*}.sh; do
+  [ -f "$scenario" ] || continue  # a pattern that names none
   source "$scenario"
 done
 
