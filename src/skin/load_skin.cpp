@@ -13,8 +13,8 @@ namespace {
 // Loads picture files from the temp catalog into holders, within the image budget of one load.
 class ImageLoader {
  public:
-  ImageLoader(const std::filesystem::path& appFolder, std::size_t budget)
-      : appFolder_(appFolder), budgetLeft_(budget) {}
+  ImageLoader(const std::filesystem::path& appFolder, std::size_t budget, BmpLimits limits)
+      : appFolder_(appFolder), budgetLeft_(budget), limits_(limits) {}
 
   // A failed load leaves the holder as it was.
   void load(std::string_view fileName, ImageHolder& holder) {
@@ -22,7 +22,7 @@ class ImageLoader {
     relative.append(fileName);
     const auto bytes = readWholeFile(appPath(appFolder_, relative), kMaxBmpFileBytes);
     if (!bytes) return;
-    auto decoded = decodeBmp(*bytes);
+    auto decoded = decodeBmp(*bytes, limits_);
     if (!decoded) return;
     const std::size_t cost = decoded.value().pixels().size_bytes();
     if (cost > budgetLeft_) return;
@@ -36,6 +36,7 @@ class ImageLoader {
 
   const std::filesystem::path& appFolder_;
   std::size_t budgetLeft_;
+  BmpLimits limits_;
 };
 
 std::string frameFile(std::string_view prefix, int n, std::string_view suffix) {
@@ -112,7 +113,7 @@ LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& pa
   const MaskModes modes = readSkinSettings(
       appPath(env.appFolder, std::string(kTempCatalogPrefix) + "set.txt"), state.fieldPositions, s);
 
-  ImageLoader loader(env.appFolder, env.imageBudgetBytes);
+  ImageLoader loader(env.appFolder, env.imageBudgetBytes, BmpLimits{env.maxPicturePixels});
   SkinImages& img = skin.images;
 
   // 5. Background and composition surface: the surface takes the background holder's size after
