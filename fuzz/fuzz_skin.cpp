@@ -65,8 +65,13 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
   check(!ec && entries == 2);
 }
 
-// A smaller image budget than the program's keeps each run fast; the code path is the same.
+// A smaller image budget and picture cap than the program's keep each run fast; the code path is
+// the same. The cap refuses a picture before it is decoded, which the budget alone cannot: an RLE
+// picture of a few bytes would otherwise fill up to 64 MiB before being found over the budget.
+// 4096 pixels is twice the largest picture of the bundled skins (84 x 24); every frame works
+// over the background's size, so the cap also bounds the cost of the 100 frames.
 constexpr std::size_t kFuzzImageBudget = std::size_t{1} << 20;
+constexpr std::size_t kFuzzMaxPicturePixels = std::size_t{1} << 12;
 constexpr int kFrames = 100;
 
 }  // namespace
@@ -85,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sv::LoadedSkin skin;
   QuietHost host;
   const sv::LoadOutcome outcome = sv::loadSkin(
-      sv::LoadEnvironment{app, sv::cp1251Codec(), kFuzzImageBudget}, package, state, skin, host);
+      sv::LoadEnvironment{app, sv::cp1251Codec(), kFuzzImageBudget, kFuzzMaxPicturePixels}, package,
+      state, skin, host);
   check(outcome == sv::LoadOutcome::Loaded && host.timerEnabled);
   checkOnlyThePackageIsLeft(app);
 
