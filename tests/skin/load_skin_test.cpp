@@ -43,8 +43,8 @@ class LoadSkinTest : public ::testing::Test {
     for (const auto& [name, content] : members) package.member(name, content).crlf();
     const auto path = app / "skins" / "test.qxs";
     writeFile(path, package.bytes());
-    return loadSkin(LoadEnvironment{app.path(), cp1251Codec(), budget, maxPixels}, path, state, skin,
-                    host);
+    return loadSkin(LoadEnvironment{app.path(), cp1251Codec(), budget, maxPixels}, path, state,
+                    skin, host);
   }
 
   // The colour a holder holds, 0 when it is empty.
