@@ -13,7 +13,7 @@
 namespace {
 
 // The cap of a decode while fuzzing. Every path of the decoder is reached by small pictures, and
-// one that fills 64 MiB costs a thousand runs; the 64 MiB limit itself has its own tests.
+// one that fills 64 MiB costs as much as hundreds of runs; the 64 MiB limit has its own tests.
 constexpr std::size_t kFuzzMaxPixels = std::size_t{1} << 14;
 
 void check(bool condition) {
