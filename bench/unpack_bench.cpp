@@ -19,10 +19,9 @@ namespace {
 constexpr int kMembers = 300;
 constexpr std::size_t kTotalBytes = std::size_t{2} << 20;
 
-class NullHost : public sv::PackageHost {
+class NullHost : public sv::LoadEventHost {
  public:
-  void showMessage(const sv::MessageSpec&) override {}
-  void endProcess() override {}
+  void report(const sv::LoadEvent&) override {}
 };
 
 struct Fixture {

@@ -1,6 +1,6 @@
 // Fuzzes a whole skin: the input is a package, installed in a scratch application folder and
 // loaded the program's way (unpacking into the temp catalog, set.txt, every picture), then shown
-// for 100 frames of the render timer. Whatever the bytes, the load ends, the temp catalog is gone
+// for 24 frames of the render timer, across a change of minute. Whatever the bytes, the load ends, the temp catalog is gone
 // afterwards, nothing else appears in the application folder, and every frame stays inside its
 // surfaces (the sanitizers check each access).
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <variant>
 
 #include "core/byte_io.h"
 #include "core/clock.h"
@@ -25,15 +26,15 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// A load host that answers every message and never ends the process: the package always exists.
-class QuietHost final : public sv::SkinLoadHost {
+// A load host that takes a foreign stamp in its stride; the package always exists, so it is never
+// told that it is missing or that the process ends.
+class QuietHost final : public sv::LoadEventHost {
  public:
-  void showMessage(const sv::MessageSpec&) override {}
-  void endProcess() override { std::abort(); }
-  void enableRenderTimer() override { timerEnabled = true; }
-  void settleChooserDialog() override {}
-  void hideSplash() override {}
-  bool timerEnabled = false;
+  void report(const sv::LoadEvent& event) override {
+    check(std::holds_alternative<sv::VersionMismatch>(event));
+    ++versionEvents;
+  }
+  int versionEvents = 0;
 };
 
 const fs::path& appFolder() {
@@ -69,10 +70,12 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
 // the same. The cap refuses a picture before it is decoded, which the budget alone cannot: an RLE
 // picture of a few bytes would otherwise fill up to 64 MiB before being found over the budget.
 // 4096 pixels is twice the largest picture of the bundled skins (84 x 24); every frame works
-// over the background's size, so the cap also bounds the cost of the 100 frames.
+// over the background's size, so the cap also bounds the cost of the frames.
 constexpr std::size_t kFuzzImageBudget = std::size_t{1} << 20;
 constexpr std::size_t kFuzzMaxPicturePixels = std::size_t{1} << 12;
-constexpr int kFrames = 100;
+// 24 frames from second 59 of a minute: the digits change at frame 20, and the animations run
+// through more than a second of their counters.
+constexpr int kFrames = 24;
 
 }  // namespace
 
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sv::LoadOutcome outcome = sv::loadSkin(
       sv::LoadEnvironment{app, sv::cp1251Codec(), kFuzzImageBudget, kFuzzMaxPicturePixels}, package,
       state, skin, host);
-  check(outcome == sv::LoadOutcome::Loaded && host.timerEnabled);
+  check(outcome == sv::LoadOutcome::Loaded && host.versionEvents <= 1);
   checkOnlyThePackageIsLeft(app);
 
   // The tray clock is a little wider than a usual face, so presentation centres and clips.
@@ -101,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sv::LocalTime t;
   t.hour = static_cast<int>(size % 24);
   t.minute = static_cast<int>(size % 60);
-  t.second = 55;
+  t.second = 59;
   sv::FixedClock clock(t);
   sv::SplitMixRandom random;
   for (int frame = 0; frame < kFrames; ++frame) {

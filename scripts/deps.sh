@@ -21,5 +21,8 @@ ensure_packages() {
   fi
 }
 
-# Packages of the native build, its tests, the benchmarks and the fuzzers.
-NATIVE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+# Packages of the native build, its tests, the benchmarks and the fuzzers; qxskin writes PNG with
+# libspng (over zlib) and GIF with giflib, found through pkg-config and CMake; the winget manifests'
+# checker reads YAML with PyYAML.
+NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang
+  libclang-rt-14-dev libspng-dev zlib1g-dev libgif-dev python3-yaml)

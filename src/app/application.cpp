@@ -4,23 +4,86 @@
 #include "app/frm_main.h"
 #include "app/frm_setup.h"
 #include "app/frm_view.h"
+#include "app/shell_watch.h"
+#include "app/skin_install.h"
 
 namespace sv {
 
-Application::Application(AppEnvironment env) : env_(std::move(env)) {}
+Application::Application(AppEnvironment env) : env_(std::move(env)) {
+  // The faces follow the shell while frmView is loaded; during a load or a restart there is
+  // nothing to follow, and the next load looks anew.
+  shellWatch_ = std::make_unique<ShellWatch>(
+      env_.toolkit,
+      [this] {
+        if (!ended_ && frmView_ && frmView_->loaded()) frmView_->followShell();
+      },
+      [this] {
+        if (!ended_ && frmView_ && frmView_->loaded()) frmView_->checkShell();
+      });
+}
 
 Application::~Application() {
   env_.toolkit.setShellRestartHandler(nullptr);
+  env_.toolkit.setHandOverHandler(nullptr);
+  env_.toolkit.setEndRequestHandler(nullptr);
 }
 
-bool Application::start() {
+bool Application::start(const CommandLine& commandLine) {
   // A new taskbar has a new clock window: the overlay joins it the way it joins after a change of
   // skin, reading the settings anew.
   env_.toolkit.setShellRestartHandler([this] {
     if (!ended_ && frmMain_) restartCycle();
   });
+  env_.toolkit.setHandOverHandler(
+      [this](std::span<const std::uint8_t> payload) { handOverArrived(payload); });
+  // Asked to end from outside (the uninstaller, before it removes the program): at once, as the
+  // exit command does after its question.
+  env_.toolkit.setEndRequestHandler([this] { endProcess(); });
+  // Before anything is loaded, so that the load reads the qx.ini just written.
+  installPackages(commandLine);
+  if (ended_) return false;
+  // The load below reads the settings, and a hand-over comes only after it.
+  settingsRead_ = true;
   // frmView is the first window: its load runs before anything is visible.
   return showFrmView();
+}
+
+void Application::handOverArrived(std::span<const std::uint8_t> payload) {
+  if (ended_) return;
+  const std::optional<CommandLine> commandLine = decodeHandOver(payload);
+  // Anything but a payload of our own format is dropped unread; an empty command line (a second
+  // start without arguments) asks for nothing.
+  if (!commandLine || !installPackages(*commandLine) || ended_) return;
+  // The skin list was read when frmMain loaded; the new package must be in the menu.
+  if (FrmMain* m = frmMain()) m->reloadSkinList();
+  restartCycle();
+}
+
+bool Application::installPackages(const CommandLine& commandLine) {
+  std::optional<std::string> shown;
+  for (const std::string& argument : commandLine.arguments) {
+    const std::filesystem::path source = argumentPath(commandLine.workingFolder, argument);
+    if (source.empty()) continue;
+    const InstallOutcome outcome =
+        installSkinPackage(env_.toolkit, env_.appFolder, codec(), source);
+    if (ended_) return false;
+    if (outcome.result == InstallResult::Installed) shown = outcome.skinName;
+  }
+  if (!shown) return false;
+  // A failed write leaves the old choice; the package is in the menu all the same.
+  writeSettingsFile(env_.appFolder, *shown, currentAnimationSwitch(), codec());
+  return true;
+}
+
+bool Application::currentAnimationSwitch() const {
+  if (settingsRead_) return settings.animationEnabled;
+  ProcessSettings onDisk;
+  bool missing = false;
+  readSettingsFile(env_.appFolder, onDisk, codec(), [&missing] {
+    missing = true;
+    return true;
+  });
+  return missing || onDisk.animationEnabled;
 }
 
 FrmMain* Application::frmMain() {
@@ -103,10 +166,15 @@ void Application::endProcess() {
   env_.toolkit.endProcess();
 }
 
-int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop) {
+int runApplication(const AppEnvironment& env, const CommandLine& commandLine,
+                   const std::function<int()>& eventLoop) {
   Application app(env);
-  if (!app.start()) return 0;
+  if (!app.start(commandLine)) return 0;
   return eventLoop ? eventLoop() : 0;
+}
+
+int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop) {
+  return runApplication(env, CommandLine{}, eventLoop);
 }
 
 }  // namespace sv

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 
+#include "app/instance.h"
 #include "config/settings_file.h"
 #include "core/clock.h"
 #include "skin/load_skin.h"
@@ -15,6 +17,7 @@ namespace sv {
 
 class FrmMain;
 class FrmView;
+class ShellWatch;
 class FrmSetup;
 class FrmAbout;
 
@@ -33,14 +36,21 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // The start sequence: frmView is created and loaded (which loads frmMain and the skin), then
-  // shown. Returns false when the process ended on the way.
-  bool start();
+  // shown. Returns false when the process ended on the way. A command line that names skin
+  // packages installs them first, so that the load shows the last one installed.
+  bool start(const CommandLine& commandLine = {});
+
+  // What another start of the program handed over (the bytes of app/instance.h, outside input):
+  // the packages it names are installed and the last one shown through the restart cycle.
+  void handOverArrived(std::span<const std::uint8_t> payload);
 
   Toolkit& toolkit() { return env_.toolkit; }
   const std::filesystem::path& appFolder() const { return env_.appFolder; }
   const Clock& clock() const { return env_.clock; }
   RandomSource& random() { return env_.random; }
   const AnsiCodec& codec() const { return env_.toolkit.ansiCodec(); }
+  // Where the taskbars are, for the whole run (app/shell_watch.h).
+  ShellWatch& shellWatch() { return *shellWatch_; }
 
   // Process-wide state: the two settings and the skin record with its counters.
   ProcessSettings settings;
@@ -75,9 +85,19 @@ class Application {
   bool ended() const { return ended_; }
 
  private:
+  // Installs the packages the command line names; true when one was installed and qx.ini now
+  // names the last of them.
+  bool installPackages(const CommandLine& commandLine);
+  // The animation switch qx.ini gives now: a load has read it, or, before the first load, the
+  // file on disk (on when there is none, as the default writer would make it).
+  bool currentAnimationSwitch() const;
+
   AppEnvironment env_;
   bool ended_ = false;
+  bool settingsRead_ = false;
   std::uint8_t aboutFrameCounter_ = 0;
+  // Made first and dropped last: every frmView asks it where the taskbars are.
+  std::unique_ptr<ShellWatch> shellWatch_;
   std::unique_ptr<FrmMain> frmMain_;
   bool frmMainLoadFailed_ = false;
   // Closed windows wait here until the next window of their kind takes their place, so a
@@ -89,6 +109,8 @@ class Application {
 
 // Runs the system: the start sequence, then the platform's event loop (run by `eventLoop`,
 // which a headless caller may leave empty). Returns the process exit code.
+int runApplication(const AppEnvironment& env, const CommandLine& commandLine,
+                   const std::function<int()>& eventLoop);
 int runApplication(const AppEnvironment& env, const std::function<int()>& eventLoop);
 
 }  // namespace sv

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/frm_view.h"
+#include "app/messages.h"
 #include "config/settings_file.h"
 #include "core/paths.h"
 #include "skin/skin_list.h"
@@ -26,21 +27,28 @@ bool FrmMain::load() {
 
   // Selecting entry 0 of an empty list is error 381.
   if (skinList_.empty()) {
-    MessageSpec m;
-    m.text.append(texts::kNoSkinFound).append(texts::kCrLf).append(texts::kAppWillClose);
-    m.title = texts::kError381Title;
-    m.icon = MessageIcon::Critical;
-    m.buttons = MessageButtons::Ok;
-    app_.toolkit().showMessage(m);
+    app_.toolkit().showMessage(noSkinMessage());
     app_.endProcess();
     return false;
   }
+  buildSkinItems();
+  return true;
+}
+
+void FrmMain::buildSkinItems() {
   menu_.skinItems.clear();
   for (std::size_t i = 0; i < skinList_.size(); ++i) {
     file1Selection_ = static_cast<int>(i);
     menu_.skinItems.push_back(SkinMenuItem{skinList_[i], false, true});
   }
-  return true;
+}
+
+void FrmMain::reloadSkinList() {
+  std::vector<std::string> listed = listSkinPackages(appPath(app_.appFolder(), kSkinsFolder))
+                                        .value_or(std::vector<std::string>{});
+  if (listed.empty()) return;
+  skinList_ = std::move(listed);
+  buildSkinItems();
 }
 
 std::string FrmMain::selectFirstSkin() {
@@ -107,12 +115,7 @@ void FrmMain::mnuAboutClick() {
 }
 
 void FrmMain::mnuExitClick() {
-  MessageSpec m;
-  m.text = texts::kExitQuestion;
-  m.title = texts::kAppTitle;
-  m.icon = MessageIcon::Question;
-  m.buttons = MessageButtons::YesNo;
-  if (app_.toolkit().showMessage(m) == MessageAnswer::Yes) app_.endProcess();
+  if (app_.toolkit().showMessage(exitQuestionMessage()) == MessageAnswer::Yes) app_.endProcess();
 }
 
 void FrmMain::show() {

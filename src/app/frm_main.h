@@ -21,6 +21,9 @@ class FrmMain {
   bool load();
 
   const std::vector<std::string>& skinList() const { return skinList_; }
+  // Lists the skins folder again and rebuilds the skin items, after a package was installed
+  // while the program ran. An empty listing keeps the items there were.
+  void reloadSkinList();
   // Selects the first entry of the skin list and gives its name (what the default writer takes).
   std::string selectFirstSkin();
 
@@ -47,6 +50,8 @@ class FrmMain {
   bool timer1Enabled() const;
 
  private:
+  void buildSkinItems();
+
   Application& app_;
   std::unique_ptr<SplashWindow> window_;
   std::unique_ptr<Timer> timer1_;

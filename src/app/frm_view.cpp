@@ -1,10 +1,13 @@
 #include "app/frm_view.h"
 
 #include <string>
+#include <variant>
 
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "app/frm_setup.h"
+#include "app/messages.h"
+#include "app/shell_watch.h"
 #include "core/paths.h"
 #include "overlay/tooltip.h"
 #include "ui/texts.h"
@@ -15,7 +18,7 @@ namespace {
 constexpr int kRenderIntervalMs = 50;
 }  // namespace
 
-FrmView::FrmView(Application& app) : app_(app) {}
+FrmView::FrmView(Application& app) : app_(app), faces_(app.toolkit(), *this) {}
 
 FrmView::~FrmView() = default;
 
@@ -23,20 +26,49 @@ bool FrmView::load() {
   state_ = State::Loading;
   window_ = app_.toolkit().createOverlayWindow(*this);
   tooltipDate_.reset();  // a new window has no tooltip yet
+  nameMinute_.reset();
   timer1_ = app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); });
-  attachToTrayClock();
+  // Before the skin is loaded the face's size is unknown, so no fallback rectangle yet.
+  const std::vector<TaskbarPlacement> placements = app_.shellWatch().locate(Size{});
+  const TaskbarPlacement* primary = primaryPlacement(placements);
+  const FacePlace joined = attachToTrayClock(primary);
   if (!readSettingsFile()) return false;
   prepareSurfaces(surfaces_, skin_.compositionSize, window_->picTimeSize());
+  faces_.adoptPrimary(*window_, surfaces_.picTime, joined, primary ? primary->taskbar : 0);
+  // The face's size is known now: the fallback rectangle, and the faces of the other taskbars.
+  faces_.follow(app_.shellWatch().locate(skin_.compositionSize), app_.toolkit().shell());
   state_ = State::Loaded;
   return true;
 }
 
 void FrmView::show() {
-  if (window_) window_->show();
+  if (state_ == State::Loaded) {
+    faces_.show();
+  } else if (window_) {
+    window_->show();
+  }
+}
+
+void FrmView::followShell() {
+  if (state_ != State::Loaded) return;
+  faces_.follow(app_.shellWatch().locate(skin_.compositionSize), app_.toolkit().shell());
+}
+
+void FrmView::checkShell() {
+  if (state_ != State::Loaded) return;
+  ShellWatch& watch = app_.shellWatch();
+  if (faces_.stale(app_.toolkit().shell())) {
+    watch.invalidateAnswers();
+    followShell();
+  } else {
+    watch.refreshSearches();
+    faces_.keepAbove();
+  }
 }
 
 void FrmView::unload() {
   timer1_.reset();
+  faces_.close();
   if (window_) window_->close();
   // The images and surfaces live until the unload. This object may still be running the handler
   // that unloads it, which touches none of them afterwards; letting them go now keeps a switch
@@ -46,18 +78,24 @@ void FrmView::unload() {
   state_ = State::Unloaded;
 }
 
-void FrmView::attachToTrayClock() {
+FacePlace FrmView::attachToTrayClock(const TaskbarPlacement* primary) {
   Toolkit& tk = app_.toolkit();
   OverlayWindow& w = *window_;
+  const bool overRect = primary && faceHostOf(primary->method) == FaceHost::TopLevel;
   // 1. picTime at the inner origin.
   w.setPicTimeLeft(0);
   w.setPicTimeTop(0);
-  // 2 to 4. The chain taskbar > notification area > clock; 0 where a step finds nothing.
-  const NativeWindow taskbar = tk.findWindow("Shell_TrayWnd");
+  // 2 to 4. The chain taskbar > notification area > clock; 0 where a step finds nothing. Other
+  // programs make "Shell_TrayWnd" windows too, and one may lie above the shell's: the chain
+  // starts at the taskbar the locator chose.
+  NativeWindow taskbar = tk.findWindow("Shell_TrayWnd");
+  if (primary && primary->method == ClockMethod::Classic) taskbar = primary->taskbar;
   const NativeWindow notifyArea = tk.findWindowEx(taskbar, "TrayNotifyWnd");
   const NativeWindow clock = tk.findWindowEx(notifyArea, "TrayClockWClass");
-  // 5. The clock's rectangle in screen pixels; all zeros when it cannot be read.
-  const ScreenRect rect = tk.windowRect(clock).value_or(ScreenRect{});
+  // 5. The clock's rectangle in screen pixels; all zeros when it cannot be read. A clock that no
+  // window gives has the locator's rectangle.
+  const ScreenRect rect =
+      overRect ? primary->clockRect : tk.windowRect(clock).value_or(ScreenRect{});
   // 6. The top-left corner of the current parent.
   w.setTopTwips(0);
   w.setLeftTwips(0);
@@ -78,11 +116,20 @@ void FrmView::attachToTrayClock() {
           scaled(w.outerWidthTwips(), std::int64_t{rect.right} - rect.left, w.innerWidthPixels())) {
     w.setOuterWidthTwips(*width);
   }
-  // 9. A child of the clock, covering it exactly.
-  w.setParent(clock);
+  // 9. A child of the clock, covering it exactly; a window over a rectangle stays top-level.
+  w.setParent(overRect ? 0 : clock);
   // 10. picTime fills the window.
   w.setPicTimeHeight(w.innerHeightPixels());
   w.setPicTimeWidth(w.innerWidthPixels());
+
+  const Size size{w.innerWidthPixels(), w.innerHeightPixels()};
+  if (overRect) {
+    // Then over the clock's rectangle, above the taskbar.
+    w.coverRect(primary->clockRect);
+    return FacePlace{FaceHost::TopLevel, 0, primary->clockRect, size};
+  }
+  if (!clock) return FacePlace{FaceHost::NoFace, 0, ScreenRect{}, size};
+  return FacePlace{FaceHost::ChildOfClock, clock, ScreenRect{}, size};
 }
 
 bool FrmView::readSettingsFile() {
@@ -105,7 +152,13 @@ bool FrmView::readSettingsFile() {
       appPath(app_.appFolder(), std::string(kSkinsPrefix) + read.skinNameOfPass);
   const LoadOutcome outcome = loadSkin(LoadEnvironment{app_.appFolder(), app_.codec()}, package,
                                        app_.skinState, skin_, *this);
-  return outcome == LoadOutcome::Loaded && !app_.ended();
+  if (outcome != LoadOutcome::Loaded) return false;
+  // The skin is in memory: the face may be drawn, the chooser may take input again, and the
+  // splash of a restart goes.
+  enableRenderTimer();
+  settleChooserDialog();
+  hideSplash();
+  return !app_.ended();
 }
 
 void FrmView::timer1Timer() {
@@ -114,7 +167,9 @@ void FrmView::timer1Timer() {
                           app_.random(), app_.toolkit().buttonFaceColour()},
               surfaces_);
   window_->present(surfaces_.picTime);
+  faces_.presentToOthers(surfaces_.picTempTime, app_.toolkit().buttonFaceColour());
   updateDateTooltip();
+  updateAccessibleName();
 }
 
 void FrmView::updateDateTooltip() {
@@ -124,7 +179,16 @@ void FrmView::updateDateTooltip() {
   const TooltipDate date{now.year, now.month, now.day, now.weekday};
   if (tooltipDate_ == date) return;
   tooltipDate_ = date;
-  window_->setTooltip(dateTooltipText(now));
+  faces_.setTooltip(dateTooltipText(now));
+}
+
+void FrmView::updateAccessibleName() {
+  // Once a minute, like the tooltip once a day: a tick allocates nothing.
+  const LocalTime now = app_.clock().now();
+  const std::pair<int, int> minute{now.hour, now.minute};
+  if (nameMinute_ == minute) return;
+  nameMinute_ = minute;
+  faces_.setAccessibleName(app_.toolkit().shell().shortTimeText(now));
 }
 
 void FrmView::picTimeMouseDown(MouseButton button, int, int) {
@@ -138,12 +202,16 @@ void FrmView::picTimeDoubleClick() {
       {std::string(texts::kControlPanelProgram), std::string(texts::kControlPanelArguments)});
 }
 
-void FrmView::showMessage(const MessageSpec& message) {
-  app_.toolkit().showMessage(message);
-}
-
-void FrmView::endProcess() {
-  app_.endProcess();
+void FrmView::report(const LoadEvent& event) {
+  if (const auto* version = std::get_if<VersionMismatch>(&event)) {
+    if (version->warning != VersionWarning::None) {
+      app_.toolkit().showMessage(versionWarningMessage(version->warning));
+    }
+  } else if (const auto* missing = std::get_if<PackageMissing>(&event)) {
+    app_.toolkit().showMessage(missingPackageMessage(missing->packagePath));
+  } else if (std::holds_alternative<ProcessEnd>(event)) {
+    app_.endProcess();
+  }
 }
 
 void FrmView::enableRenderTimer() {

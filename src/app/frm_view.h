@@ -5,7 +5,10 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "app/taskbar_faces.h"
+#include "app/taskbar_locator.h"
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
 #include "ui/toolkit.h"
@@ -14,16 +17,23 @@ namespace sv {
 
 class Application;
 
-class FrmView final : public OverlayEvents, public SkinLoadHost {
+class FrmView final : public OverlayEvents, public LoadEventHost {
  public:
   explicit FrmView(Application& app);
   ~FrmView() override;
 
   // Form_Load. False when the process ended during it.
   bool load();
+  // Shows the faces (frmView's own window and those of the other taskbars), but not one that a
+  // fullscreen program hides.
   void show();
-  // Destroys the window and stops its timer; the taskbar clock shows its own face again.
+  // Destroys the windows and stops the timer; the taskbar clocks show their own faces again.
   void unload();
+  // The shell changed: the faces follow their clocks (app/taskbar_faces.h).
+  void followShell();
+  // The shell may have changed: the faces follow when what they rest on differs, and the
+  // top-level ones stay above their taskbars. Allocates nothing when nothing changed.
+  void checkShell();
 
   bool loading() const { return state_ == State::Loading; }
   bool loaded() const { return state_ == State::Loaded; }
@@ -33,6 +43,7 @@ class FrmView final : public OverlayEvents, public SkinLoadHost {
   // What the window holds of the loaded skin, and its surfaces (for tests and tools).
   const LoadedSkin& skin() const { return skin_; }
   const OverlaySurfaces& surfaces() const { return surfaces_; }
+  const TaskbarFaces& faces() const { return faces_; }
 
   // The handlers.
   void timer1Timer();
@@ -42,17 +53,25 @@ class FrmView final : public OverlayEvents, public SkinLoadHost {
  private:
   enum class State { Created, Loading, Loaded, Unloaded };
 
-  void attachToTrayClock();
+  // The join of the load. On the primary taskbar's classic chain, or with no taskbar found, the
+  // classic steps; where the locator reaches the clock by a rectangle, the same steps with that
+  // rectangle and no clock window, and the window then covers the rectangle. Says where the
+  // window stands after.
+  FacePlace attachToTrayClock(const TaskbarPlacement* primary);
   // Both halves; false when the process ended.
   bool readSettingsFile();
   void updateDateTooltip();
+  // The accessible name of the faces, made again when the minute changes.
+  void updateAccessibleName();
 
-  // The window side of the skin load.
-  void showMessage(const MessageSpec& message) override;
-  void endProcess() override;
-  void enableRenderTimer() override;
-  void settleChooserDialog() override;
-  void hideSplash() override;
+  // What the skin load tells this window: the message boxes it asks for, and the end of the
+  // process.
+  void report(const LoadEvent& event) override;
+  // The window side of a load that ended with every image in memory.
+  void enableRenderTimer();
+  // Enables the chooser dialog when it is open and shown; closes it otherwise.
+  void settleChooserDialog();
+  void hideSplash();
 
   Application& app_;
   State state_ = State::Created;
@@ -63,6 +82,9 @@ class FrmView final : public OverlayEvents, public SkinLoadHost {
   // The date the tooltip was last made for: year, month, day, weekday.
   using TooltipDate = std::array<int, 4>;
   std::optional<TooltipDate> tooltipDate_;
+  TaskbarFaces faces_;
+  // The hour and minute the accessible name was last made for.
+  std::optional<std::pair<int, int>> nameMinute_;
 };
 
 }  // namespace sv

@@ -68,24 +68,11 @@ std::string settingsFileText(std::string_view skinName, bool animationOn, const 
 
 bool writeSettingsFile(const std::filesystem::path& appFolder, std::string_view skinName,
                        bool animationOn, const AnsiCodec& codec) {
-  const std::filesystem::path target = appPath(appFolder, kSettingsFile);
-  std::filesystem::path temporary = target;
-  temporary += ".new";
-  {
-    OutputFile out = OutputFile::create(temporary);
-    if (!out.isOpen()) return false;
-    const bool written = out.write(settingsFileText(skinName, animationOn, codec));
-    if (!out.close() || !written) {
-      removeFile(temporary);
-      return false;
-    }
-  }
+  const std::string text = settingsFileText(skinName, animationOn, codec);
   // The old file is replaced in one step, so a reader finds either file whole.
-  if (!renameFile(temporary, target)) {
-    removeFile(temporary);
-    return false;
-  }
-  return true;
+  const ReplaceResult result = replaceFileWhole(appPath(appFolder, kSettingsFile), ".new",
+                                                [&](OutputFile& out) { return out.write(text); });
+  return result.replaced();
 }
 
 std::string readSettingsText(std::string_view fileBytes, ProcessSettings& settings,

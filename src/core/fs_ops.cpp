@@ -1,5 +1,6 @@
 #include "core/fs_ops.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "core/file_faults.h"
@@ -49,11 +50,41 @@ bool removeFile(const std::filesystem::path& file) {
   return std::filesystem::remove(file, ec) && !ec;
 }
 
-bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (!allowed(FileOp::Rename, to)) return false;
-  std::error_code ec;
-  std::filesystem::rename(from, to, ec);
-  return !ec;
+ReplaceResult replaceFileWhole(const std::filesystem::path& target,
+                               std::string_view temporarySuffix,
+                               const std::function<bool(OutputFile&)>& write) {
+  std::filesystem::path temporary = target;
+  temporary += temporarySuffix;
+  ReplaceResult result;
+  {
+    errno = 0;
+    OutputFile out = OutputFile::create(temporary);
+    if (!out.isOpen()) {
+      // A refusal of the fault seam sets no errno; the system would have said "denied".
+      result.failed = ReplaceStep::Create;
+      result.error = errno != 0 ? std::error_code(errno, std::generic_category())
+                                : std::make_error_code(std::errc::permission_denied);
+      return result;
+    }
+    const bool written = write(out);
+    if (!out.close() || !written) {
+      removeFile(temporary);
+      result.failed = ReplaceStep::Write;
+      return result;
+    }
+  }
+  // The rename puts the new file in the target's place in one step; over a link it replaces the
+  // link itself.
+  if (!allowed(FileOp::Rename, target)) {
+    result.error = std::make_error_code(std::errc::permission_denied);
+  } else {
+    std::filesystem::rename(temporary, target, result.error);
+  }
+  if (result.error) {
+    removeFile(temporary);
+    result.failed = ReplaceStep::Rename;
+  }
+  return result;
 }
 
 }  // namespace sv

@@ -1,8 +1,13 @@
 // The file-system steps that change folders: the skin load's, which must never reach through a
-// link, and the settings file's.
+// link, and the whole-file replacement that the settings file and the package writer share.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
+#include <system_error>
+
+#include "core/byte_io.h"
 
 namespace sv {
 
@@ -29,7 +34,22 @@ bool createFolder(const std::filesystem::path& folder);
 // Deletes a file (a link as a link, never a folder); false when nothing was deleted.
 bool removeFile(const std::filesystem::path& file);
 
-// Renames a file, replacing the target when it exists; false when it failed.
-bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// How replaceFileWhole went: the step that failed, if one did, and what the system said of it.
+enum class ReplaceStep { None, Create, Write, Rename };
+struct ReplaceResult {
+  ReplaceStep failed = ReplaceStep::None;
+  std::error_code error;  // empty for a failed write: `write` knows best what went wrong
+
+  bool replaced() const { return failed == ReplaceStep::None; }
+};
+
+// Writes `target` whole or not at all: `write` fills a new file beside it (the target's path
+// followed by `temporarySuffix`), which then takes the target's place in one rename, so a reader
+// finds the old file or the new one, each whole. When `write` returns false, a write or the close
+// fails, or the rename fails, the new file is deleted again and the target stays as it was. A
+// target that is a link is replaced by the new file; what the link points at is not touched.
+ReplaceResult replaceFileWhole(const std::filesystem::path& target,
+                               std::string_view temporarySuffix,
+                               const std::function<bool(OutputFile&)>& write);
 
 }  // namespace sv

@@ -1,10 +1,18 @@
 #include "core/paths.h"
 
+#include "core/text_codec.h"
+
 namespace sv {
 
 std::string pathToUtf8(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // A Windows name may hold a surrogate without its other half, which u8string() refuses with an
+  // exception.
+  return utf16ToUtf8(std::wstring_view(path.native()));
+#else
   const std::u8string s = path.u8string();
   return std::string(s.begin(), s.end());
+#endif
 }
 
 std::filesystem::path pathFromUtf8(std::string_view utf8) {

@@ -30,11 +30,40 @@ void appendUtf8(std::string& out, char32_t cp) {
   } else if (cp < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
+  } else if (cp < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// Code units of 16 bits, whichever character type holds them.
+template <class Unit>
+std::string utf16ToUtf8Of(std::basic_string_view<Unit> text) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<char32_t>(static_cast<std::uint16_t>(text[i]));
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      appendUtf8(out, unit);
+      continue;
+    }
+    const char32_t next =
+        i + 1 < text.size() ? static_cast<char32_t>(static_cast<std::uint16_t>(text[i + 1])) : 0;
+    if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+      ++i;
+    } else {
+      appendUtf8(out, kReplacement);  // a surrogate without its other half
+    }
+  }
+  return out;
 }
 
 // Decodes one UTF-8 sequence at s[i]; no value for a malformed or overlong one.
@@ -104,6 +133,33 @@ class Cp1251Codec final : public AnsiCodec {
 };
 
 }  // namespace
+
+std::string utf16ToUtf8(std::u16string_view text) {
+  return utf16ToUtf8Of(text);
+}
+
+#ifdef _WIN32
+std::string utf16ToUtf8(std::wstring_view text) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return utf16ToUtf8Of(text);
+}
+#endif
+
+std::optional<std::u16string> utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto cp = nextCodePoint(text, i);
+    if (!cp) return std::nullopt;
+    if (*cp < 0x10000) {
+      out.push_back(static_cast<char16_t>(*cp));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((*cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((*cp - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
+}
 
 const AnsiCodec& cp1251Codec() {
   static const Cp1251Codec codec;

@@ -142,10 +142,13 @@ void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   runLoopingLayer(topLoopingLayer(state, images), animation, sprites);
 
   // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped.
-  clear(out.picTime, in.buttonFace);
-  blit(out.picTime, centringOffset(out.picTime.width(), out.picTempTime.width()),
-       centringOffset(out.picTime.height(), out.picTempTime.height()), out.picTempTime,
-       RasterOp::Copy);
+  presentComposed(out.picTempTime, in.buttonFace, out.picTime);
+}
+
+void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime) {
+  clear(picTime, buttonFace);
+  blit(picTime, centringOffset(picTime.width(), composed.width()),
+       centringOffset(picTime.height(), composed.height()), composed, RasterOp::Copy);
 }
 
 }  // namespace sv

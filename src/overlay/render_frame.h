@@ -46,6 +46,11 @@ struct FrameInputs {
 // are prepared.
 void renderFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
 
+// The last step of a frame on its own, for every further surface the composed face is shown on:
+// clears `picTime` to the button-face colour and copies `composed` onto it at its own size,
+// centred (each offset by centringOffset) and clipped. Never allocates.
+void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime);
+
 // One colour component's fields.
 struct ColourComponentFields {
   const FixedField& mode;

@@ -101,7 +101,7 @@ std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFra
 }
 
 LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
-                     SkinState& state, LoadedSkin& skin, SkinLoadHost& host) {
+                     SkinState& state, LoadedSkin& skin, LoadEventHost& host) {
   // 1 to 4: extract, reset, positions, read.
   if (unpackSkinPackage(env.appFolder, packagePath, env.codec, host) ==
       UnpackOutcome::ProcessEnded) {
@@ -161,11 +161,6 @@ LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& pa
   const std::filesystem::path tempCatalog = appPath(env.appFolder, kTempCatalog);
   deleteFilesIn(tempCatalog);
   removeFolder(tempCatalog);
-
-  // 14 to 16. The window side.
-  host.enableRenderTimer();
-  host.settleChooserDialog();
-  host.hideSplash();
   return LoadOutcome::Loaded;
 }
 

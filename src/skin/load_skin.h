@@ -57,15 +57,6 @@ struct LoadedSkin {
   Size compositionSize = kEmptyBackgroundSize;  // the size of the composition surface
 };
 
-// The window side of a load: the steps after the images are in memory.
-class SkinLoadHost : public PackageHost {
- public:
-  virtual void enableRenderTimer() = 0;
-  // Enables the chooser dialog when it is open and shown; closes it otherwise.
-  virtual void settleChooserDialog() = 0;
-  virtual void hideSplash() = 0;
-};
-
 // All decoded pictures of one load together may take at most this many bytes; a picture past it
 // fails to load like a file that is no picture. No real skin comes near it; a package of small
 // compressed bitmaps that decode huge would otherwise exhaust memory.
@@ -88,8 +79,10 @@ enum class LoadOutcome { Loaded, ProcessEnded };
 std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFrame);
 
 // Loads a skin package into `skin` (which must be fresh: empty holders) and the process-wide
-// `state`, then runs the window-side steps through `host`.
+// `state`, telling `host` what happened on the way. Loaded: every image is in memory and the
+// temp catalog is gone; what the window side does then is its own. ProcessEnded: the load stopped
+// at the ProcessEnd event.
 LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
-                     SkinState& state, LoadedSkin& skin, SkinLoadHost& host);
+                     SkinState& state, LoadedSkin& skin, LoadEventHost& host);
 
 }  // namespace sv

@@ -5,7 +5,6 @@
 
 #include "core/fs_ops.h"
 #include "core/paths.h"
-#include "ui/texts.h"
 
 namespace sv {
 
@@ -33,36 +32,9 @@ VersionCheck readVersionStamp(const std::filesystem::path& packagePath) {
                                   : std::span<const std::uint8_t>());
 }
 
-MessageSpec versionWarningMessage(VersionWarning warning) {
-  const std::string_view first = warning == VersionWarning::EarlierVersion
-                                     ? texts::kEarlierVersionLine1
-                                     : texts::kMoreCapableVersionLine1;
-  MessageSpec m;
-  m.text.append(first).append(texts::kCrLf).append(texts::kVersionLine2);
-  m.title = texts::kAppTitle;
-  m.icon = MessageIcon::Critical;
-  m.buttons = MessageButtons::Ok;
-  return m;
-}
-
-MessageSpec missingPackageMessage(const std::filesystem::path& packagePath) {
-  MessageSpec m;
-  m.text.append(texts::kFileNotFoundPrefix)
-      .append("\"")
-      .append(pathToUtf8(packagePath))
-      .append("\"")
-      .append(texts::kFileNotFoundSuffix)
-      .append(texts::kCrLf)
-      .append(texts::kAppWillClose);
-  m.title = texts::kError53Title;
-  m.icon = MessageIcon::Critical;
-  m.buttons = MessageButtons::Ok;
-  return m;
-}
-
-void checkSkinVersion(const std::filesystem::path& packagePath, PackageHost& host) {
+void checkSkinVersion(const std::filesystem::path& packagePath, LoadEventHost& host) {
   const VersionCheck check = readVersionStamp(packagePath);
-  if (check.warning != VersionWarning::None) host.showMessage(versionWarningMessage(check.warning));
+  if (!check.matches) host.report(VersionMismatch{check.stamp, check.flag, check.warning});
 }
 
 // --- Member names --------------------------------------------------------------------------
@@ -272,12 +244,13 @@ class DroppingSink final : public MemberSink {
 
 UnpackOutcome unpackSkinPackage(const std::filesystem::path& appFolder,
                                 const std::filesystem::path& packagePath, const AnsiCodec& codec,
-                                PackageHost& host) {
-  // 1. Existence test, on a handle of its own.
+                                LoadEventHost& host) {
+  // 1. Existence test, on a handle of its own. The window side shows its message first; the
+  // settings file goes only after the user has closed it, and then the process ends.
   if (InputFile::open(packagePath).status() == OpenStatus::NotFound) {
-    host.showMessage(missingPackageMessage(packagePath));
+    host.report(PackageMissing{packagePath});
     removeFile(appPath(appFolder, kSettingsFile));
-    host.endProcess();
+    host.report(ProcessEnd{});
     return UnpackOutcome::ProcessEnded;
   }
 
@@ -287,7 +260,7 @@ UnpackOutcome unpackSkinPackage(const std::filesystem::path& appFolder,
   removeFolder(tempCatalog);
   createFolder(tempCatalog);
 
-  // 3. The version warning.
+  // 3. The version stamp.
   checkSkinVersion(packagePath, host);
 
   // 4. and 5. The scan, over a handle closed when this block ends.

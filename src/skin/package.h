@@ -11,7 +11,7 @@
 
 #include "core/byte_io.h"
 #include "core/text_codec.h"
-#include "ui/message.h"
+#include "skin/load_events.h"
 
 namespace sv {
 
@@ -23,8 +23,6 @@ inline constexpr std::size_t kTagTextLimit = 101;    // bytes of tag text read a
 inline constexpr std::size_t kTagValueLimit = 1025;  // bytes of a count, name or size, bar included
 
 // --- Version stamp -------------------------------------------------------------------------
-
-enum class VersionWarning { None, EarlierVersion, MoreCapableVersion };
 
 struct VersionCheck {
   std::string stamp;                 // the stamp characters found (fewer than 8 in a short file)
@@ -39,9 +37,6 @@ VersionCheck inspectVersionStamp(std::span<const std::uint8_t> head);
 // Opens the package and inspects its head; a package that cannot be read has no stamp and
 // asks for no warning.
 VersionCheck readVersionStamp(const std::filesystem::path& packagePath);
-
-MessageSpec versionWarningMessage(VersionWarning warning);
-MessageSpec missingPackageMessage(const std::filesystem::path& packagePath);
 
 // --- Tag stream ----------------------------------------------------------------------------
 
@@ -93,26 +88,16 @@ class FolderSink final : public MemberSink {
 
 // --- Unpacking ------------------------------------------------------------------------------
 
-// What unpacking needs of the window layer: a modal message, and ending the process at once.
-class PackageHost {
- public:
-  virtual ~PackageHost() = default;
-  virtual void showMessage(const MessageSpec& message) = 0;
-  // Ends the process. A real toolkit never returns; a test double records it and returns, and
-  // the caller then stops at once.
-  virtual void endProcess() = 0;
-};
-
 enum class UnpackOutcome { Unpacked, ProcessEnded };
 
-// Shows the version warning of the package, if its head asks for one.
-void checkSkinVersion(const std::filesystem::path& packagePath, PackageHost& host);
+// Reports a VersionMismatch when the package's stamp is not the accepted one.
+void checkSkinVersion(const std::filesystem::path& packagePath, LoadEventHost& host);
 
 // Prepares the temp catalog of `appFolder` and extracts every member of the package into it.
-// A package that does not exist shows the missing-package message, deletes the settings file
-// and ends the process.
+// A package that does not exist is reported (PackageMissing), the settings file is deleted, and
+// the process ends (ProcessEnd).
 UnpackOutcome unpackSkinPackage(const std::filesystem::path& appFolder,
                                 const std::filesystem::path& packagePath, const AnsiCodec& codec,
-                                PackageHost& host);
+                                LoadEventHost& host);
 
 }  // namespace sv

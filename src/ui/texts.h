@@ -25,6 +25,25 @@ inline constexpr std::string_view kAppWillClose = "Приложение буде
 inline constexpr std::string_view kError381Title = "[!]Ошибка#381";
 inline constexpr std::string_view kNoSkinFound = "Не был найден ни один скин!";
 
+// Installing a skin package named on the command line.
+inline constexpr std::string_view kNotASkinSuffix = " не является оболочкой Sellvantorium.";
+inline constexpr std::string_view kSkinNotInstalled = "Оболочка не установлена.";
+inline constexpr std::string_view kSkinExtensionHint =
+    "Оболочки Sellvantorium — это файлы с расширением .qxs.";
+inline constexpr std::string_view kCannotReadPrefix = "Не удалось прочитать файл ";
+inline constexpr std::string_view kSkinPrefix = "Оболочка ";
+inline constexpr std::string_view kAlreadyInstalledSuffix = " уже установлена.";
+inline constexpr std::string_view kReplaceQuestion = "Заменить её?";
+inline constexpr std::string_view kCannotCopyPrefix = "Не удалось скопировать файл ";
+inline constexpr std::string_view kIntoFolder = " в папку ";
+inline constexpr std::string_view kCannotCopyHint =
+    "Проверьте, что в эту папку можно записывать и что на диске есть место.";
+inline constexpr std::string_view kFileNamePrefix = "Имя файла ";
+inline constexpr std::string_view kNameOutsideCodePageSuffix =
+    " содержит символы, которых нет в кодировке системы: программа не сможет запомнить такую "
+    "оболочку.";
+inline constexpr std::string_view kRenameHint = "Переименуйте файл и установите оболочку снова.";
+
 // The popup menu.
 inline constexpr std::string_view kMenuRoot = "Menu";
 inline constexpr std::string_view kMenuSetDateTime = "Настройка даты/времени";

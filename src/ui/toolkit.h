@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,16 +19,10 @@
 #include "core/bitmap.h"
 #include "core/text_codec.h"
 #include "ui/message.h"
+#include "ui/shell.h"
+#include "ui/window_tree.h"  // NativeWindow, ScreenRect
 
 namespace sv {
-
-// A window of the platform found by class name (the tray clock and its parents); 0 is none.
-using NativeWindow = std::uintptr_t;
-
-// A rectangle in screen pixels, as the platform reports a window's extent.
-struct ScreenRect {
-  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
 
 enum class MouseButton : std::int16_t { Left = 1, Right = 2, Middle = 4 };
 
@@ -80,6 +75,23 @@ class OverlayWindow {
   virtual bool visible() const = 0;
   // Destroys the native window; see the lifetime rule above.
   virtual void close() = 0;
+
+  // Placing a face again after the shell changed, in pixels; the caller sizes picTime after.
+  // joinClock: a child of `clock` at its top-left corner, `size` large (what the load's join
+  // makes of the window). coverRect: a top-level tool window over `rect` of the screen, above
+  // the taskbars (top-most, never activated, no taskbar button), also when it was a child.
+  virtual void joinClock(NativeWindow clock, Size size) = 0;
+  virtual void coverRect(const ScreenRect& rect) = 0;
+  // A top-level face that `taskbar` has come above goes back to the top of the top-most windows;
+  // otherwise nothing happens.
+  virtual void keepAbove(NativeWindow taskbar) = 0;
+  // Hides the window while a fullscreen program covers its monitor; show() brings it back.
+  virtual void hide() = 0;
+
+  // What screen readers read: the window's text (its accessible name) is the time the face shows,
+  // its help text the long date of the tooltip.
+  virtual void setAccessibleName(std::string_view text) = 0;
+  virtual void setAccessibleHelp(std::string_view text) = 0;
 };
 
 // --- frmMain: the splash window that owns the popup menu ---------------------------------------
@@ -196,6 +208,17 @@ class Toolkit {
   // Called when the taskbar has been created anew (the shell restarted): the old clock window is
   // gone and the overlay must join the new one.
   virtual void setShellRestartHandler(std::function<void()> handler) = 0;
+  // Every taskbar and what happens to it (ui/shell.h).
+  virtual Shell& shell() = 0;
+
+  // Called with what a later start of the program handed over to this one (the bytes of
+  // app/instance.h, unchecked: any program may send them). It runs from the event loop between
+  // events, never inside a handler, a modal box or the popup menu, and never twice at once.
+  virtual void setHandOverHandler(
+      std::function<void(std::span<const std::uint8_t> payload)> handler) = 0;
+  // Called when something outside asks the program to end (the uninstaller does, before it
+  // removes the program's files).
+  virtual void setEndRequestHandler(std::function<void()> handler) = 0;
 
   // The system's button-face colour (0x00BBGGRR).
   virtual Pixel buttonFaceColour() const = 0;

@@ -1,6 +1,7 @@
 // The system over the in-memory toolkit, scenario by scenario, in a temporary application folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -17,10 +18,7 @@
 namespace sv {
 namespace {
 
-using test::PackageBuilder;
 using test::readFile;
-using test::SetTxtBuilder;
-using test::solidBmp;
 using test::TempDir;
 using test::writeFile;
 
@@ -28,17 +26,7 @@ const std::string kSep = "============================================";
 
 // A skin whose whole face is one colour: an opaque background (a black mask) and nothing else.
 std::string plainSkin(Pixel colour, std::string_view stamp = "03000002", char flag = ' ') {
-  SetTxtBuilder set;
-  set.set("backOn", "1").set("backMaskMode", "1");
-  return PackageBuilder(stamp, flag)
-      .count(3)
-      .crlf()
-      .member("set.txt", set.bytes())
-      .crlf()
-      .member("back.bmp", solidBmp(60, 20, colour))
-      .crlf()
-      .member("backm.bmp", solidBmp(60, 20, kBlack))
-      .bytes();
+  return test::plainSkinPackage({colour}, stamp, flag);
 }
 
 constexpr Pixel kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000;
@@ -176,6 +164,40 @@ TEST_F(AppTest, AMissingPackageEndsTheProcessWithError53) {
   // Nothing runs any more.
   tk.advance(1000);
   EXPECT_EQ(tk.messages().size(), 1u);
+}
+
+TEST(AppVersionWarning, AForeignStampShowsItsWarningOnceAndTheSkinStillLoads) {
+  struct Case {
+    char flag;
+    const char* firstLine;  // null: no box at all
+  };
+  const Case cases[] = {
+      {'X',
+       "Данная оболочка предназначена для более ранней версии программы Sellvantorium и не "
+       "поддерживается данной версией!"},
+      {'!',
+       "Данная оболочка предназначена для более функциональной версии программы Sellvantorium!"},
+      {'A', nullptr},
+  };
+  for (const Case& c : cases) {
+    test::AppScene scene;
+    std::filesystem::create_directory(scene.app / "skins");
+    writeFile(scene.app / "skins" / "old.qxs", plainSkin(kGreen, "03000001", c.flag));
+    ASSERT_TRUE(scene.start()) << c.flag;
+    if (c.firstLine) {
+      ASSERT_EQ(scene.tk.messages().size(), 1u) << c.flag;
+      const MessageSpec& m = scene.tk.messages()[0];
+      EXPECT_EQ(m.text, std::string(c.firstLine) + "\r\nВозможно некорректная работа оболочки!");
+      EXPECT_EQ(m.title, "Sellvantorium v.3.0.0.2");
+      EXPECT_EQ(m.icon, MessageIcon::Critical);
+      EXPECT_EQ(m.buttons, MessageButtons::Ok);
+    } else {
+      EXPECT_TRUE(scene.tk.messages().empty()) << c.flag;
+    }
+    scene.tk.advance(50);
+    EXPECT_EQ(scene.faceColour(), kGreen) << c.flag;
+    EXPECT_FALSE(scene.tk.processEnded()) << c.flag;
+  }
 }
 
 TEST_F(AppTest, SwitchingSkinFromTheMenu) {
@@ -383,6 +405,20 @@ TEST_F(ChooserTest, ApplyThenCancelPutsBackTheOpeningChoice) {
   EXPECT_EQ(tk.overlaysCreated(), 3);
 }
 
+TEST_F(ChooserTest, TheReloadDrawsThenFreesTheDialogThenDropsTheSplash) {
+  chooser().clickItem("b.qxs");
+  tk.forgetRecords();
+  ASSERT_TRUE(chooser().clickApply());
+  tk.advance(50);
+  // From the creation of the new overlay on: its load, and then frmMain's timer goes off.
+  const std::vector<std::string>& log = tk.log();
+  const auto created = std::find(log.begin(), log.end(), "overlay created");
+  ASSERT_NE(created, log.end());
+  EXPECT_EQ(std::vector<std::string>(created, log.end()),
+            (std::vector<std::string>{"overlay created", "timer 50 ms enabled", "chooser enabled",
+                                      "splash hidden", "overlay shown", "timer 50 ms disabled"}));
+}
+
 TEST_F(ChooserTest, ApplyTwiceThenCancelRestoresTheOpeningNotTheFirstApply) {
   chooser().clickItem("b.qxs");
   chooser().clickApply();
@@ -453,7 +489,8 @@ TEST_P(TrayTest, TheOverlayCoversTheClockExactly) {
   EXPECT_EQ(o.leftTwips(), 0);
   EXPECT_EQ(o.topTwips(), 0);
   EXPECT_NE(o.parent(), 0u) << "a child of the clock";
-  tk.advance(50);
+  tk.advance(1000);
+  EXPECT_EQ(o.placements(), 1) << "joined once, by the load, and left there";
   EXPECT_EQ(o.lastFrame().size(), (Size{60, 20}));
 }
 

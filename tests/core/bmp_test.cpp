@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "support/bmp_builder.h"
 
 // Little-endian bytes of a field, for the fixtures below.
 #define SV_LE16(v)                                                 \
@@ -414,31 +415,11 @@ Bitmap image(int width, int height, std::initializer_list<Pixel> pixels) {
   return sameImage(result.value(), expected);
 }
 
-// Builds files field by field, for the cases that vary the layout itself.
-class FileBuilder {
- public:
-  FileBuilder& u8(std::uint8_t v) {
-    bytes_.push_back(v);
-    return *this;
-  }
-  FileBuilder& u16(std::uint32_t v) {
-    bytes_.insert(bytes_.end(), {SV_LE16(v)});
-    return *this;
-  }
-  FileBuilder& u32(std::uint32_t v) {
-    bytes_.insert(bytes_.end(), {SV_LE32(v)});
-    return *this;
-  }
-  FileBuilder& zeros(std::size_t n) {
-    bytes_.insert(bytes_.end(), n, 0);
-    return *this;
-  }
-  std::size_t size() const { return bytes_.size(); }
-  Bytes take() { return std::move(bytes_); }
-
- private:
-  Bytes bytes_;
-};
+// The file the shared builder makes of `fields`, for the cases that vary the layout itself.
+Bytes fileOf(const test::BmpFields& fields) {
+  const std::string file = test::bmpFile(fields);
+  return Bytes(file.begin(), file.end());
+}
 
 // --- Uncompressed bit depths --------------------------------------------------------------------
 
@@ -493,13 +474,13 @@ TEST(BmpDecode, CoreHeaderHasThreeBytePaletteEntries) {
 TEST(BmpDecode, DirectColoursSkipTheirOptionalPalette) {
   // A 24-bit picture may carry a palette for displays with few colours; with bfOffBits 0 the
   // pixels follow it.
-  FileBuilder f;
-  f.u8('B').u8('M').u32(0).u32(0).u32(0);  // bfType, bfSize (unused), reserved, bfOffBits = 0
-  f.u32(40).u32(1).u32(1).u16(1).u16(24).u32(0).u32(4).u32(2835).u32(2835);
-  f.u32(2).u32(0);                     // biClrUsed = 2, biClrImportant
-  f.u32(0x00FFFFFF).u32(0x00FFFFFF);   // the palette: two white entries
-  f.u8(0x30).u8(0x20).u8(0x10).u8(0);  // one pixel, padded
-  EXPECT_TRUE(decodesTo(f.take(), image(1, 1, {rgb(0x10, 0x20, 0x30)})));
+  test::BmpFields f;  // 1 x 1, 24 bits
+  f.fileSize = 0;     // unused
+  f.offBits = 0;
+  f.clrUsed = 2;
+  f.palette = {kWhite, kWhite};
+  f.pixels = test::byteString({0x30, 0x20, 0x10, 0});  // one pixel, padded
+  EXPECT_TRUE(decodesTo(fileOf(f), image(1, 1, {rgb(0x10, 0x20, 0x30)})));
 }
 
 // --- Palette sizes ------------------------------------------------------------------------------
@@ -549,15 +530,18 @@ struct MaskCase {
 // A 16-bit 1 x 1 picture with the masks where the header size puts them and bfOffBits 0, so the
 // decoder must find both the masks and the pixels on its own.
 Bytes maskedFile(const MaskCase& c) {
-  FileBuilder f;
-  f.u8('B').u8('M').u32(0).u32(0).u32(0);  // bfType, bfSize (unused), reserved, bfOffBits = 0
-  f.u32(c.headerSize).u32(1).u32(1).u16(1).u16(16).u32(c.compression);
-  f.u32(4).u32(2835).u32(2835).u32(0).u32(0);
-  for (const std::uint32_t mask : c.masks) f.u32(mask);
-  if (c.headerSize > 52) f.u32(0xFF000000);  // an alpha mask, ignored
-  f.zeros(14 + c.headerSize + (c.headerSize == 40 ? 12 : 0) - f.size());
-  f.u16(c.value).u16(0);
-  return f.take();
+  test::BmpFields f;  // 1 x 1
+  f.fileSize = 0;     // unused
+  f.offBits = 0;
+  f.headerSize = c.headerSize;
+  f.bitCount = 16;
+  f.compression = c.compression;
+  f.masks.assign(c.masks.begin(), c.masks.end());
+  if (c.headerSize > 52) f.masks.push_back(0xFF000000);  // an alpha mask, ignored
+  // A V2 to V5 header holds its masks, zero-filled to its size; a 40-byte one has them after it.
+  if (c.headerSize > 40) f.headerBytes = c.headerSize;
+  f.pixels = test::byteString({c.value & 0xFF, c.value >> 8, 0, 0});  // one pixel, padded
+  return fileOf(f);
 }
 
 TEST(BmpBitfields, MasksFollowTheHeaderSize) {
@@ -607,23 +591,34 @@ TEST(BmpRle, DataEndingBetweenOpcodesKeepsWhatWasDrawn) {
 }
 
 TEST(BmpRle, DeltaAndRunsOutsideThePictureAreClipped) {
-  FileBuilder f;
-  f.u8('B').u8('M').u32(0).u32(0).u32(14 + 40 + 8);
-  f.u32(40).u32(2).u32(2).u16(1).u16(8).u32(1).u32(0).u32(0).u32(0).u32(2).u32(0);
-  f.u8(0x10).u8(0x10).u8(0xC0).u8(0).u8(0x10).u8(0xC0).u8(0x10).u8(0);  // kP1, kP2
-  f.u8(1).u8(0);                          // row 0: one pixel of colour 0
-  f.u8(0).u8(2).u8(5).u8(0);              //   delta right 5, outside the picture
-  f.u8(2).u8(1);                          //   an encoded run there
-  f.u8(0).u8(3).u8(1).u8(1).u8(1).u8(0);  //   an absolute run there, padded
-  f.u8(0).u8(0);                          //   line end back to x = 0
-  f.u8(0).u8(3).u8(1).u8(1).u8(1).u8(0);  // row 1: three pixels of colour 1, the third outside
-  f.u8(3).u8(1);                          //   three more, all outside
-  f.u8(0).u8(2).u8(0).u8(250);            //   delta far above the picture
-  f.u8(2).u8(0);                          //   a run there
+  test::BmpFields f;
+  f.fileSize = 0;  // unused
+  f.width = 2;
+  f.height = 2;
+  f.bitCount = 8;
+  f.compression = 1;  // BI_RLE8
+  f.sizeImage = 0;
+  f.xPelsPerMeter = f.yPelsPerMeter = 0;
+  f.clrUsed = 2;
+  f.palette = {kP1, kP2};
+  // The opcodes keep one a line, which the formatter would pack into columns.
+  // clang-format off
+  f.pixels = test::byteString({
+      1, 0,              // row 0: one pixel of colour 0
+      0, 2, 5, 0,        //   delta right 5, outside the picture
+      2, 1,              //   an encoded run there
+      0, 3, 1, 1, 1, 0,  //   an absolute run there, padded
+      0, 0,              //   line end back to x = 0
+      0, 3, 1, 1, 1, 0,  // row 1: three pixels of colour 1, the third outside
+      3, 1,              //   three more, all outside
+      0, 2, 0, 250,      //   delta far above the picture
+      2, 0,              //   a run there
+  });
+  // clang-format on
   // A pixel spilling over the right edge of the top row would land on the bottom row.
-  EXPECT_TRUE(decodesTo(f.take(), image(2, 2,
-                                        {kP2, kP2,  //
-                                         kP1, kK})));
+  EXPECT_TRUE(decodesTo(fileOf(f), image(2, 2,
+                                         {kP2, kP2,  //
+                                          kP1, kK})));
 }
 
 // --- Broken files -------------------------------------------------------------------------------
@@ -848,6 +843,8 @@ TEST(BmpEncode, TwentyFourBitRoundTripsAtEveryPadding) {
     EXPECT_EQ(u32At(file, kOffBitsAt), 54u);
     EXPECT_EQ(u32At(file, kSizeImageAt), 3 * stride);
     EXPECT_TRUE(decodesTo(file, picture));
+    // Byte for byte the file the tests' builder makes of the same fields.
+    EXPECT_EQ(file, fileOf(test::bmp24(picture)));
   }
 }
 

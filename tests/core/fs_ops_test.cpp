@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace sv {
 namespace {
 
 using test::listFolder;
+using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
@@ -56,6 +60,100 @@ TEST(FsOps, ALinkInsideTheFolderGoesAsALink) {
   EXPECT_TRUE(listFolder(folder).empty());
   EXPECT_EQ(test::readFile(dir / "outside.txt"), "mine");
   EXPECT_TRUE(removeFolder(folder));
+}
+#endif
+
+// --- Replacing a file whole ---------------------------------------------------------------
+
+// Refuses one operation, or lets a write to one path put only so many bytes on the disk.
+class RefusingFaults final : public FileFaults {
+ public:
+  bool allow(FileOp op, const std::filesystem::path&) override { return op != refused; }
+  std::size_t room(const std::filesystem::path&, std::size_t size) override {
+    return std::min(size, diskRoom);
+  }
+  FileOp refused = FileOp::CreateFolder;  // none of the steps of a replacement
+  std::size_t diskRoom = SIZE_MAX;
+};
+
+ReplaceResult replaceWith(const std::filesystem::path& target, const std::string& content) {
+  return replaceFileWhole(target, ".new", [&](OutputFile& out) { return out.write(content); });
+}
+
+TEST(ReplaceFileWhole, PutsTheNewContentInPlaceWholeAndLeavesNothingBeside) {
+  TempDir dir;
+  const auto target = dir / "qx.ini";
+  ASSERT_TRUE(replaceWith(target, "first").replaced()) << "a target that is not there yet";
+  EXPECT_EQ(readFile(target), "first");
+
+  writeFile(target, "an old content longer than the new one");
+  ASSERT_TRUE(replaceWith(target, "new").replaced());
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"qx.ini"});
+}
+
+TEST(ReplaceFileWhole, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
+  struct Case {
+    const char* what;
+    FileOp refused;
+    std::size_t diskRoom;
+    bool writerSucceeds;
+    ReplaceStep failed;
+  };
+  const Case cases[] = {
+      {"the writer gives up", FileOp::CreateFolder, SIZE_MAX, false, ReplaceStep::Write},
+      {"the disk fills up", FileOp::CreateFolder, 3, true, ReplaceStep::Write},
+      {"the disk is full", FileOp::CreateFolder, 0, true, ReplaceStep::Write},
+      {"the rename is refused", FileOp::Rename, SIZE_MAX, true, ReplaceStep::Rename},
+      {"the new file cannot be made", FileOp::Create, SIZE_MAX, true, ReplaceStep::Create},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto target = dir / "qx.ini";
+    writeFile(target, "old content");
+    RefusingFaults faults;
+    faults.refused = c.refused;
+    faults.diskRoom = c.diskRoom;
+    ReplaceResult result;
+    {
+      ScopedFileFaults scope(faults);
+      result = replaceFileWhole(target, ".new", [&](OutputFile& out) {
+        return out.write(std::string("new content")) && c.writerSucceeds;
+      });
+    }
+    EXPECT_EQ(result.failed, c.failed) << c.what;
+    EXPECT_EQ(result.failed == ReplaceStep::Write, !result.error) << c.what;
+    EXPECT_EQ(readFile(target), "old content") << c.what;
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"qx.ini"}) << c.what;
+  }
+}
+
+TEST(ReplaceFileWhole, ATemporaryThatCannotBeMadeIsReportedWithTheSystemsReason) {
+  TempDir dir;
+  writeFile(dir / "qx.ini", "old content");
+  // A folder stands where the new file would go; it is no temporary of ours and stays.
+  std::filesystem::create_directory(dir / "qx.ini.new");
+  const ReplaceResult result = replaceWith(dir / "qx.ini", "new content");
+  EXPECT_EQ(result.failed, ReplaceStep::Create);
+#ifdef _WIN32
+  const auto expected = std::make_error_code(std::errc::permission_denied);
+#else
+  const auto expected = std::make_error_code(std::errc::is_a_directory);
+#endif
+  EXPECT_EQ(result.error, expected) << result.error.message();
+  EXPECT_EQ(readFile(dir / "qx.ini"), "old content");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "qx.ini.new"));
+}
+
+#ifndef _WIN32
+TEST(ReplaceFileWhole, ATargetThatIsALinkIsReplacedAndWhatItPointsAtStays) {
+  TempDir dir;
+  writeFile(dir / "elsewhere.txt", "not ours");
+  std::filesystem::create_symlink(dir / "elsewhere.txt", dir / "qx.ini");
+  ASSERT_TRUE(replaceWith(dir / "qx.ini", "new content").replaced());
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "qx.ini"));
+  EXPECT_EQ(readFile(dir / "qx.ini"), "new content");
+  EXPECT_EQ(readFile(dir / "elsewhere.txt"), "not ours");
 }
 #endif
 

@@ -1,4 +1,4 @@
-# The Windows side's tests, run under Wine; included by tests/CMakeLists.txt, so paths are spelled
+# The end-to-end side, run under Wine; included by tests/CMakeLists.txt, so paths are spelled
 # out from this file's folder.
 set(SV_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(GoogleTest)
@@ -17,8 +17,3 @@ add_executable(sv_e2e_host
   ${SV_WIN32_RESOURCE_SCRIPT})
 target_link_libraries(sv_e2e_host PRIVATE sv_win32 sv_skinforge_lib sv_qxskin_lib)
 target_link_options(sv_e2e_host PRIVATE -municode)
-
-# The toolkit's own tests: windows, menus, timers in modal loops, text and DIBs, under Wine.
-sv_add_test(win32_toolkit_tests
-  SOURCES ${SV_E2E_DIR}/toolkit_test.cpp ${SV_WIN32_RESOURCE_SCRIPT}
-  LIBS sv_win32)

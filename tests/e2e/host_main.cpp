@@ -2,21 +2,39 @@
 // then runs the program's entry function inside it (this Wine draws no child window that belongs
 // to another process). Modes:
 //
-//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE]
+//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE] [SHELL]
+//                   [-- ARGUMENT...]
 //       the program with DIR as its application folder, inside a stand-in clock of WxH pixels;
-//       with a report file, the windows and menus are written there ten times a second
-//   sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH]
+//       with a report file, the windows and menus are written there ten times a second; the
+//       arguments after "--" are the program's command line
+//   sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]
 //       drives N frames and N restarts (some of them shell restarts) with the about box and the
 //       chooser opened and closed on the way, and compares the GDI and USER objects before and
-//       after; exits 1 when a count grew
+//       after; exits 1 when a count grew. With a shell other than classic, every round also
+//       moves the taskbar to the top and back, puts a fullscreen window in front of a top-level
+//       face and takes it away, and adds and removes a secondary taskbar, each time waiting
+//       for the faces to follow
+//   sv_e2e_host taskbar [--report FILE --commands FILE] [SHELL]
+//       only the stand-in taskbar, until "quit": the real program runs beside it in a process of
+//       its own; the report lists the program's windows too
 //   sv_e2e_host make-skins DIR
 //       writes the fixture skins of the scenarios into DIR
+//
+// SHELL: [--shell classic|win10-secondary|win11-bridge|win11] [--edge bottom|top]
+//        [--thickness N] [--uia stand-in] [--stand-in here|apart]
+//   the stand-in shell's layout (stand_in_taskbar.h), classic at the bottom by default; with
+//   --uia stand-in the UI Automation search reports the win11 layout's clock as the shell would
+//   (without it the system's search runs, which finds nothing under this Wine). The layouts whose
+//   faces are top-level windows (win11-bridge, win11) run their stand-in apart, in a process of
+//   its own that the host starts and ends (ApartStandIn says why); "here" keeps it in the host,
+//   as the leak check does, which looks at no pixels
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +42,8 @@
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "app/frm_view.h"
+#include "app/taskbar_faces.h"
+#include "core/text_codec.h"
 #include "fixture_skins.h"
 #include "gui_counts.h"
 #include "platform/win32/handles.h"
@@ -48,6 +68,21 @@ struct Options {
   SIZE clock{e2e::kFixtureWidth, e2e::kFixtureHeight};
   int frames = 10000;
   int restarts = 50;
+  std::vector<std::string> arguments;  // the program's, after "--"
+  e2e::ShellLayout layout = e2e::ShellLayout::Classic;
+  e2e::Edge edge = e2e::Edge::Bottom;
+  int thickness = 0;
+  bool standInAutomation = false;
+  bool standInHere = false;
+  DWORD parentPid = 0;
+
+  e2e::StandInOptions standIn() const { return {layout, clock, edge, thickness}; }
+  win::ElementSource automationSource() const {
+    if (!standInAutomation) return {};
+    return [](const ClockAutomationRequest& request) {
+      return std::optional(e2e::standInClockElements(reinterpret_cast<HWND>(request.root)));
+    };
+  }
 };
 
 std::optional<Options> parse(int argc, wchar_t** argv) {
@@ -71,6 +106,28 @@ std::optional<Options> parse(int argc, wchar_t** argv) {
       o.frames = _wtoi(argv[++i]);
     } else if (a == L"--restarts" && hasValue) {
       o.restarts = _wtoi(argv[++i]);
+    } else if (a == L"--" && o.mode == L"run") {
+      while (++i < argc) o.arguments.push_back(utf16ToUtf8(std::wstring_view(argv[i])));
+    } else if (a == L"--shell" && hasValue) {
+      const auto layout = e2e::shellLayoutNamed(argv[++i]);
+      if (!layout) return std::nullopt;
+      o.layout = *layout;
+    } else if (a == L"--edge" && hasValue) {
+      const auto edge = e2e::edgeNamed(argv[++i]);
+      if (!edge) return std::nullopt;
+      o.edge = *edge;
+    } else if (a == L"--thickness" && hasValue) {
+      o.thickness = _wtoi(argv[++i]);
+      if (o.thickness <= 0) return std::nullopt;
+    } else if (a == L"--stand-in" && hasValue) {
+      const std::wstring where = argv[++i];
+      if (where != L"here" && where != L"apart") return std::nullopt;
+      o.standInHere = where == L"here";
+    } else if (a == L"--parent" && hasValue) {
+      o.parentPid = static_cast<DWORD>(_wtoi(argv[++i]));
+    } else if (a == L"--uia" && hasValue) {
+      if (std::wstring(argv[++i]) != L"stand-in") return std::nullopt;
+      o.standInAutomation = true;
     } else if (o.mode == L"make-skins" && o.app.empty()) {
       o.app = a;
     } else {
@@ -87,16 +144,196 @@ void print(const std::string& line) {
 
 // --- run -----------------------------------------------------------------------------------------
 
+// The commands a stand-in taskbar apart from the host takes: WM_COPYDATA to its command window,
+// which lives in the stand-in's process.
+constexpr wchar_t kCommandWindowClass[] = L"SvStandInCommands";
+constexpr ULONG_PTR kCommandData = 0x5356;  // "SV"
+
+struct CommandWindow {
+  std::function<void(const std::string&)> onCommand;
+  HWND hwnd = nullptr;
+
+  static LRESULT CALLBACK procedure(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      auto* self = reinterpret_cast<CommandWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+      if (self && data && data->dwData == kCommandData) {
+        self->onCommand(std::string(static_cast<const char*>(data->lpData), data->cbData));
+      }
+      return TRUE;
+    }
+    return DefWindowProcW(h, message, wParam, lParam);
+  }
+
+  CommandWindow(HINSTANCE instance, std::function<void(const std::string&)> handler)
+      : onCommand(std::move(handler)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.lpszClassName = kCommandWindowClass;
+    RegisterClassW(&wc);
+    hwnd = CreateWindowExW(0, kCommandWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           instance, nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~CommandWindow() { DestroyWindow(hwnd); }
+};
+
+struct FindCommandWindow {
+  DWORD process;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findCommandWindow(HWND h, LPARAM p) {
+  auto* f = reinterpret_cast<FindCommandWindow*>(p);
+  wchar_t cls[64] = {};
+  DWORD owner = 0;
+  GetClassNameW(h, cls, 64);
+  GetWindowThreadProcessId(h, &owner);
+  if (owner == f->process && std::wcscmp(cls, kCommandWindowClass) == 0) {
+    f->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::wstring layoutName(e2e::ShellLayout layout) {
+  switch (layout) {
+    case e2e::ShellLayout::Classic:
+      return L"classic";
+    case e2e::ShellLayout::Win10Secondary:
+      return L"win10-secondary";
+    case e2e::ShellLayout::Win11Bridge:
+      return L"win11-bridge";
+    case e2e::ShellLayout::Win11:
+      return L"win11";
+  }
+  return L"classic";
+}
+
+// The stand-in taskbar in a process of its own, started by the host and ended with it. This
+// Wine leaves a top-level window that lies wholly inside another top-level window of the same
+// process beneath that window on the screen (the X stacking does not follow the z-order), as a
+// top-level face lies inside its taskbar; a top-level window of another process is drawn above.
+class ApartStandIn {
+ public:
+  explicit ApartStandIn(const Options& o) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(self) + L"\" taskbar --shell " + layoutName(o.layout) +
+                        L" --edge " + (o.edge == e2e::Edge::Top ? L"top" : L"bottom") +
+                        L" --parent " + std::to_wstring(GetCurrentProcessId());
+    if (o.thickness > 0) line += L" --thickness " + std::to_wstring(o.thickness);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+      return;
+    }
+    process_ = win::KernelHandle(started.hProcess);
+    const win::KernelHandle thread(started.hThread);
+    pid_ = started.dwProcessId;
+    // Until its taskbar stands and it takes commands.
+    for (int i = 0; i < 200 && !commandWindow(); ++i) Sleep(50);
+  }
+  ~ApartStandIn() {
+    if (!process_) return;
+    send("quit");
+    if (WaitForSingleObject(process_.get(), 5000) != WAIT_OBJECT_0) {
+      TerminateProcess(process_.get(), 1);
+    }
+  }
+  ApartStandIn(const ApartStandIn&) = delete;
+  ApartStandIn& operator=(const ApartStandIn&) = delete;
+
+  bool running() { return commandWindow() != nullptr; }
+  DWORD process() const { return pid_; }
+
+  void send(const std::string& command) {
+    const HWND w = commandWindow();
+    if (!w) return;
+    COPYDATASTRUCT data{kCommandData, static_cast<DWORD>(command.size()),
+                        const_cast<char*>(command.data())};
+    SendMessageW(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  }
+
+ private:
+  HWND commandWindow() {
+    FindCommandWindow f{pid_};
+    if (pid_) EnumWindows(findCommandWindow, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+  }
+
+  win::KernelHandle process_;
+  DWORD pid_ = 0;
+};
+
+bool topLevelLayout(e2e::ShellLayout layout) {
+  return layout == e2e::ShellLayout::Win11 || layout == e2e::ShellLayout::Win11Bridge;
+}
+
 int run(HINSTANCE instance, const Options& o) {
-  e2e::StandInTaskbar taskbar(instance, o.clock);
+  CommandLine commandLine = win::processCommandLine();
+  commandLine.arguments = o.arguments;
+  if (topLevelLayout(o.layout) && !o.standInHere) {
+    ApartStandIn apart(o);
+    if (!apart.running()) {
+      print("run: the stand-in taskbar did not start");
+      return 1;
+    }
+    std::optional<e2e::ReportWriter> report;
+    if (!o.report.empty()) {
+      report.emplace(
+          o.report, o.commands,
+          [&apart](const std::string& command) {
+            if (command == "quit") PostQuitMessage(0);
+            apart.send(command);
+          },
+          e2e::ReportScope{false, apart.process()});
+    }
+    return win::runSellvantorium(instance, o.app, commandLine, o.automationSource());
+  }
+  e2e::StandInTaskbar taskbar(instance, o.standIn());
   std::optional<e2e::ReportWriter> report;
   if (!o.report.empty()) {
     report.emplace(o.report, o.commands, [&taskbar](const std::string& command) {
       if (command == "quit") PostQuitMessage(0);
-      if (command == "restart-shell") taskbar.restartShell();
+      taskbar.command(command);
     });
   }
-  return win::runSellvantorium(instance, o.app);
+  return win::runSellvantorium(instance, o.app, commandLine, o.automationSource());
+}
+
+// --- taskbar -------------------------------------------------------------------------------------
+
+int taskbarOnly(HINSTANCE instance, const Options& o) {
+  e2e::StandInTaskbar taskbar(instance, o.standIn());
+  const auto onCommand = [&taskbar](const std::string& command) {
+    if (command == "quit") PostQuitMessage(0);
+    taskbar.command(command);
+  };
+  const CommandWindow commands(instance, onCommand);
+  std::optional<e2e::ReportWriter> report;
+  if (!o.report.empty()) {
+    report.emplace(o.report, o.commands, onCommand, e2e::ReportScope{true, 0});
+  }
+  // Started by a host: it ends with that host.
+  const win::KernelHandle parent(o.parentPid ? OpenProcess(SYNCHRONIZE, FALSE, o.parentPid)
+                                             : nullptr);
+  print("stand-in taskbar up");
+  for (;;) {
+    const HANDLE wait = parent.get();
+    const DWORD got = MsgWaitForMultipleObjects(wait ? 1 : 0, wait ? &wait : nullptr, FALSE,
+                                                INFINITE, QS_ALLINPUT);
+    if (wait && got == WAIT_OBJECT_0) return 0;
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return 0;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
 }
 
 // --- leaks ---------------------------------------------------------------------------------------
@@ -154,8 +391,8 @@ class LeakCheck {
  public:
   LeakCheck(HINSTANCE instance, const Options& o)
       : options_(o),
-        taskbar_(instance, o.clock),
-        toolkit_(instance),
+        taskbar_(instance, o.standIn()),
+        toolkit_(instance, o.automationSource()),
         app_(AppEnvironment{toolkit_, o.app, clock_, random_}) {}
 
   int run() {
@@ -200,7 +437,10 @@ class LeakCheck {
           std::to_string(options_.restarts) + " restarts (" +
           std::to_string(options_.restarts / 10) + " of them shell restarts), " +
           std::to_string(options_.restarts + 1) + " about boxes, " +
-          std::to_string(options_.restarts + 1) + " chooser dialogs, 1000 popup menus:");
+          std::to_string(options_.restarts + 1) + " chooser dialogs, 1000 popup menus" +
+          (shellRounds_ ? ", " + std::to_string(shellRounds_) + " rounds of " + shellRoundText_
+                        : std::string()) +
+          ":");
     compare("GDI objects [" + before.gdiMethod + "]", before.gdiObjects, after.gdiObjects);
     compare("USER objects [" + before.userMethod + "]", before.userObjects, after.userObjects);
     const char* kinds[] = {"windows",    "GDI objects", "memory DCs",
@@ -258,6 +498,63 @@ class LeakCheck {
     if (!cancel) return fail("no Cancel button in the chooser");
     click(cancel);
     if (FindWindowW(win::classes::kChooser, nullptr)) return fail("the chooser stayed open");
+    return options_.layout == e2e::ShellLayout::Classic || shellRound();
+  }
+
+  const TaskbarFaces* faces() {
+    FrmView* view = app_.frmView();
+    return view && view->loaded() ? &view->faces() : nullptr;
+  }
+
+  // The primary face lies on the taskbar (a joined one goes with its clock by itself).
+  bool primaryOnTaskbar() {
+    const TaskbarFaces* f = faces();
+    if (!f || f->count() == 0) return false;
+    const FacePlace& p = f->place(0);
+    if (p.host != FaceHost::TopLevel) return true;
+    RECT t{};
+    GetWindowRect(taskbar_.taskbar(), &t);
+    return p.rect.left >= t.left && p.rect.right <= t.right && p.rect.top >= t.top &&
+           p.rect.bottom <= t.bottom;
+  }
+
+  // The taskbar to the top and back, a fullscreen window in front of a top-level face and away,
+  // a secondary taskbar that comes and goes: each time the faces follow, or it fails.
+  bool shellRound() {
+    ++shellRounds_;
+    shellRoundText_ = "the taskbar to the top and back";
+    for (const e2e::Edge edge : {e2e::Edge::Top, e2e::Edge::Bottom}) {
+      taskbar_.moveTo(edge);
+      if (!pumpFor(toolkit_, 3000, [this] { return primaryOnTaskbar(); })) {
+        return fail("the face did not follow the taskbar");
+      }
+    }
+    const TaskbarFaces* f = faces();
+    if (f && f->count() > 0 && f->place(0).host == FaceHost::TopLevel) {
+      shellRoundText_ += ", a fullscreen window in front and away";
+      for (const bool on : {true, false}) {
+        taskbar_.setFullscreen(on);
+        if (!pumpFor(toolkit_, 3000, [this, on] {
+              const TaskbarFaces* now = faces();
+              return now && now->count() > 0 && now->hidden(0) == on;
+            })) {
+          return fail(on ? "the face stayed in front of a fullscreen window"
+                         : "the face did not come back after the fullscreen window");
+        }
+      }
+    }
+    if (options_.layout == e2e::ShellLayout::Win10Secondary) {
+      shellRoundText_ += ", a secondary taskbar added and removed";
+      const std::size_t before = f ? f->count() : 0;
+      taskbar_.addSecondary();
+      if (!pumpFor(toolkit_, 3000, [&] { return faces() && faces()->count() == before + 1; })) {
+        return fail("a secondary taskbar that came got no face");
+      }
+      taskbar_.removeSecondary();
+      if (!pumpFor(toolkit_, 3000, [&] { return faces() && faces()->count() == before; })) {
+        return fail("the face of a secondary taskbar that went stayed");
+      }
+    }
     return true;
   }
 
@@ -273,6 +570,8 @@ class LeakCheck {
   }
 
   Options options_;
+  int shellRounds_ = 0;
+  std::string shellRoundText_;
   e2e::StandInTaskbar taskbar_;
   win::Win32Toolkit toolkit_;
   win::SystemClock clock_;
@@ -286,14 +585,19 @@ class LeakCheck {
 int wmain(int argc, wchar_t** argv) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const std::optional<Options> o = parse(argc, argv);
-  if (!o || o->app.empty()) {
+  if (!o || (o->app.empty() && o->mode != L"taskbar")) {
     print(
-        "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE]\n"
-        "       sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH]\n"
-        "       sv_e2e_host make-skins DIR");
+        "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE] [SHELL]\n"
+        "                   [-- ARGUMENT...]\n"
+        "       sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]\n"
+        "       sv_e2e_host taskbar [--report FILE --commands FILE] [SHELL]\n"
+        "       sv_e2e_host make-skins DIR\n"
+        "SHELL: [--shell classic|win10-secondary|win11-bridge|win11] [--edge bottom|top]\n"
+        "       [--thickness N] [--uia stand-in] [--stand-in here|apart]");
     return 2;
   }
   if (o->mode == L"run") return run(instance, *o);
+  if (o->mode == L"taskbar") return taskbarOnly(instance, *o);
   if (o->mode == L"leaks") return LeakCheck(instance, *o).run();
   if (o->mode == L"make-skins") {
     const std::string error = e2e::writeFixtureSkins(o->app);

@@ -1,6 +1,6 @@
 # Helpers of the end-to-end scenarios (sourced by scripts/e2e.sh and scripts/run-windows.sh):
 # the Wine prefix, a virtual display, the host process, its window report, screenshots and
-# pixel counts.
+# pixel counts, and what the scenarios of tests/e2e/scenarios/ look at on the program's windows.
 #
 # Rectangles are "left top right bottom" in screen pixels, as the host's report gives them.
 
@@ -10,8 +10,9 @@ HOST_EXE="$BUILD_DIR/tests/sv_e2e_host.exe"
 
 export WINEPREFIX="$BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs: nothing here needs them. No menu builder either: the
+# installer's shortcuts would otherwise become desktop entries of this machine's user.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # --- Wine ---------------------------------------------------------------------------------------
 
@@ -82,17 +83,19 @@ stop_display() {
 
 HOST_PID=""
 HOST_WORK=""
-# start_host WORKDIR APPDIR [WxH]: the program inside a stand-in clock of WxH pixels, with its
-# window report in WORKDIR/report.txt and its output in WORKDIR/host.log.
+# start_host WORKDIR APPDIR [WxH [HOST OPTIONS...]]: the program inside a stand-in clock of WxH
+# pixels (and a stand-in shell as the options say: --shell win11 ...), with its window report in
+# WORKDIR/report.txt and its output in WORKDIR/host.log.
 start_host() {
   HOST_WORK="$1"
   local app="$2" clock="${3:-72x24}"
+  shift $(($# < 3 ? $# : 3))
   mkdir -p "$HOST_WORK"
   rm -f "$HOST_WORK/report.txt" "$HOST_WORK/commands.txt" "$HOST_WORK/exit-code"
   (
     wine "$HOST_EXE" run --app "$(win_path "$app")" --clock "$clock" \
       --report "$(win_path "$HOST_WORK/report.txt")" \
-      --commands "$(win_path "$HOST_WORK/commands.txt")" >"$HOST_WORK/host.log" 2>&1
+      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" >"$HOST_WORK/host.log" 2>&1
     echo $? >"$HOST_WORK/exit-code"
   ) &
   HOST_PID=$!
@@ -226,4 +229,115 @@ count_differing() {
 rect_area() {
   local r=($1)
   echo $(((r[2] - r[0]) * (r[3] - r[1])))
+}
+
+# --- What the scenarios look at ------------------------------------------------------------------
+
+# The fixture skins (alpha, beta) of the scenarios that tell skins apart by colour.
+make_fixtures() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  wine "$HOST_EXE" make-skins "$(win_path "$1/skins")"
+}
+
+ini_line() { sed -n "${2}p" "$1" 2>/dev/null | tr -d '\r'; }
+fixture_colour() { awk -v f="$2" -v k="$3" '$1==f {print $k}' "$1/fixtures.txt"; }
+percent_of() { echo $(($(rect_area "$2") * $1 / 100)); }
+
+# The visible clock face is skin SKIN when most of the clock shows its ground colour.
+face_is() {
+  local image="$1" app="$2" skin="$3" clock="$4"
+  [ "$(count_colour "$image" "$clock" "$(fixture_colour "$app" "$skin" 2)")" -ge "$(percent_of 55 "$clock")" ]
+}
+
+# The fixture face shown now, checked on a fresh screenshot.
+wait_for_face() {
+  local app="$1" skin="$2" clock="$3" tmp="$WORK/now.png"
+  wait_until "${4:-15}" "grab_screen | convert xwd:- '$tmp' && face_is '$tmp' '$app' '$skin' '$clock'"
+}
+
+overlay_shown() { [ -n "$(window_rect SellvantoriumView)" ]; }
+overlay_handle() { report | awk -F'\t' '$1=="window" && $3=="SellvantoriumView" && $9==1 {print $2; exit}'; }
+menu_open() { [ -n "$(window_rect "#32768")" ]; }
+submenu_open() { [ "$(menu_items | wc -l)" -gt 8 ]; }
+ticked_items() { menu_items | awk -F'\t' '$3==1 {print $2}'; }
+about_open() { [ -n "$(window_rect SellvantoriumAbout "О программе")" ]; }
+chooser_open() { [ -n "$(window_rect SellvantoriumSetup "Выбор скина")" ]; }
+ini_names() { [ "$(ini_line "$1/qx.ini" 4)" = "$2" ]; }
+program_window_shown() {
+  report | awk -F'\t' '$1=="window" && $3 ~ /^Sellvantorium(View|Main|Setup|About)$/ && $9==1' | grep -q .
+}
+
+open_menu() {
+  xdotool mousemove $(centre "$1")
+  sleep 0.1
+  xdotool click 3
+  wait_until 5 menu_open
+}
+
+# --- Today's taskbars ----------------------------------------------------------------------------
+
+# Every visible face window of the program: "left top right bottom", one a line.
+face_rects() {
+  report | awk -F'\t' '$1=="window" && $3=="SellvantoriumView" && $9==1 {print $5, $6, $7, $8}'
+}
+face_count() { face_rects | grep -c . || true; }
+# The first window of a class whose rectangle is no wider than WIDTH (a clock among bridges).
+narrow_window_rect() {
+  report | awk -F'\t' -v c="$1" -v w="$2" '$1=="window" && $3==c && $9==1 && $7-$5<=w {print $5, $6, $7, $8; exit}'
+}
+
+# The part of a face window that the composed face covers: a face of WxH pixels centred in it.
+composed_area() {
+  local r=($1) w="${2:-72}" h="${3:-24}" x y
+  x=$((r[0] + (r[2] - r[0] - w) / 2))
+  y=$((r[1] + (r[3] - r[1] - h) / 2))
+  echo "$x $y $((x + w)) $((y + h))"
+}
+
+# The fixture face of SKIN stands in window rectangle RECT: most of the composed part shows the
+# skin's ground colour, and no pixel of the stand-in clock's magenta shows anywhere in RECT.
+face_in() {
+  local image="$1" app="$2" skin="$3" rect="$4"
+  face_is "$image" "$app" "$skin" "$(composed_area "$rect")" &&
+    [ "$(count_colour "$image" "$rect" 255,0,255)" -eq 0 ]
+}
+
+# The far end of a horizontal taskbar RECT for a face of 72 x 24 at 96 dpi: 12 px in from the
+# right end, centred across the thickness.
+fallback_rect() {
+  local t=($1) top
+  top=$((t[1] + (t[3] - t[1] - 24) / 2))
+  echo "$((t[2] - 12 - 72)) $top $((t[2] - 12)) $((top + 24))"
+}
+
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
+
+# The stand-in taskbar alone in a host of its own (sv_e2e_host taskbar), with its report (which
+# lists the program's windows too) in WORKDIR/report.txt: start_taskbar_host WORKDIR OPTIONS...
+start_taskbar_host() {
+  HOST_WORK="$1"
+  shift
+  mkdir -p "$HOST_WORK"
+  rm -f "$HOST_WORK/report.txt" "$HOST_WORK/commands.txt" "$HOST_WORK/exit-code"
+  (
+    wine "$HOST_EXE" taskbar --report "$(win_path "$HOST_WORK/report.txt")" \
+      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" >"$HOST_WORK/host.log" 2>&1
+    echo $? >"$HOST_WORK/exit-code"
+  ) &
+  HOST_PID=$!
+}
+
+# The real sellvantorium.exe from a folder of its own (the exe beside skins\), in the background.
+PROGRAM_PID=""
+start_program() {
+  wine "$1/sellvantorium.exe" >"$1/program.log" 2>&1 &
+  PROGRAM_PID=$!
+}
+stop_program() {
+  [ -z "$PROGRAM_PID" ] && return 0
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=""
 }

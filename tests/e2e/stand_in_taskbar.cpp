@@ -1,10 +1,34 @@
 #include "stand_in_taskbar.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+
+#include "core/text_codec.h"
+
 namespace sv::e2e {
 
 namespace {
-constexpr int kTaskbarHeight = 30;
+constexpr int kClassicThickness = 30;
+constexpr int kWindows11Thickness = 48;
 constexpr int kNotifyPadding = 22;  // room left of the clock, where the tray icons would be
+constexpr int kSecondaryThickness = 30;
+constexpr int kVerticalWidth = 100;
+constexpr SIZE kClockButton{80, 30};
+constexpr COLORREF kTaskbarColour = RGB(212, 208, 200);
+constexpr COLORREF kBridgeColour = RGB(40, 44, 52);
+
+void paintClockFace(HDC dc, const RECT& r) {
+  const HBRUSH brush = CreateSolidBrush(kStandInClockColour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  RECT text = r;
+  DrawTextW(dc, L"12:34", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
 
 LRESULT CALLBACK clockProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
@@ -12,22 +36,58 @@ LRESULT CALLBACK clockProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     const HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    const HBRUSH brush = CreateSolidBrush(kStandInClockColour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextW(dc, L"12:34", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    paintClockFace(dc, r);
     EndPaint(hwnd, &ps);
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// What a bridge window draws, by what it stands for (its GWLP_USERDATA).
+enum BridgeKind : LONG_PTR { kPlainBridge = 0, kClockBridge = 1, kDrawsItsClock = 2 };
+
+// A bridge: the clock itself (win11-bridge's), the taskbar's content with the clock drawn into it
+// as the XAML island draws it (win11's), or the content alone.
+LRESULT CALLBACK bridgeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const LONG_PTR kind = GetWindowLongPtrW(hwnd, GWLP_USERDATA);
+    if (kind == kClockBridge) {
+      paintClockFace(dc, client);
+    } else {
+      const HBRUSH ground = CreateSolidBrush(kBridgeColour);
+      FillRect(dc, &client, ground);
+      DeleteObject(ground);
+    }
+    if (kind == kDrawsItsClock) {
+      RECT screen;
+      GetWindowRect(hwnd, &screen);
+      RECT clock = standInClockRect(screen);
+      OffsetRect(&clock, -screen.left, -screen.top);
+      paintClockFace(dc, clock);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND bridge(HINSTANCE instance, HWND parent, BridgeKind kind) {
+  const HWND w =
+      CreateWindowExW(0, L"Windows.UI.Composition.DesktopWindowContentBridge", L"",
+                      WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr, instance, nullptr);
+  SetWindowLongPtrW(w, GWLP_USERDATA, kind);
+  return w;
+}
+
 void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, COLORREF colour) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  if (GetClassInfoExW(instance, name, &wc)) return;
+  // A class of that name may be the system's (comctl32's pager and rebar): then it is used.
+  if (GetClassInfoExW(instance, name, &wc) || GetClassInfoExW(nullptr, name, &wc)) return;
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = procedure;
   wc.hInstance = instance;
@@ -36,43 +96,208 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, C
   wc.lpszClassName = name;
   RegisterClassExW(&wc);
 }
+
+HWND child(HINSTANCE instance, const wchar_t* cls, HWND parent, int x, int y, int w, int h,
+           DWORD style = WS_VISIBLE) {
+  return CreateWindowExW(0, cls, L"", WS_CHILD | style, x, y, w, h, parent, nullptr, instance,
+                         nullptr);
+}
+
+void place(HWND w, int x, int y, int width, int height) {
+  if (w) SetWindowPos(w, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CALLBACK tellOfDisplay(HWND h, LPARAM) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid == GetCurrentProcessId()) {
+    PostMessageW(h, WM_DISPLAYCHANGE, 32,
+                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  }
+  return TRUE;
+}
+
 }  // namespace
 
+std::optional<ShellLayout> shellLayoutNamed(const std::wstring& name) {
+  if (name == L"classic") return ShellLayout::Classic;
+  if (name == L"win10-secondary") return ShellLayout::Win10Secondary;
+  if (name == L"win11-bridge") return ShellLayout::Win11Bridge;
+  if (name == L"win11") return ShellLayout::Win11;
+  return std::nullopt;
+}
+
+std::optional<Edge> edgeNamed(const std::wstring& name) {
+  if (name == L"bottom") return Edge::Bottom;
+  if (name == L"top") return Edge::Top;
+  return std::nullopt;
+}
+
+RECT standInClockRect(const RECT& bridge) {
+  return RECT{bridge.right - 92 - 80, bridge.top + 4, bridge.right - 92, bridge.bottom - 4};
+}
+
+std::vector<AutomationElement> standInClockElements(HWND root) {
+  RECT bridge{};
+  if (!GetWindowRect(root, &bridge)) return {};
+  const RECT clock = standInClockRect(bridge);
+  // The name as the shell gives it: the time in the user's short format, then the date.
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  wchar_t time[64] = {}, date[64] = {};
+  GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, time, 64);
+  GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, 64, nullptr);
+  const std::wstring name = std::wstring(time) + L"\u200e " + date;
+  const std::string utf8 =
+      utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size()));
+  return {
+      AutomationElement{"SystemTray.OmniButton", "NotificationCenterButton", utf8,
+                        ScreenRect{clock.left, clock.top, clock.right, clock.bottom}},
+      AutomationElement{"SystemTray.ShowDesktopButton", "", "Show desktop",
+                        ScreenRect{bridge.right - 12, bridge.top, bridge.right, bridge.bottom}},
+  };
+}
+
 StandInTaskbar::StandInTaskbar(HINSTANCE instance, SIZE clock)
-    : instance_(instance), clockSize_(clock) {
+    : StandInTaskbar(instance, StandInOptions{ShellLayout::Classic, clock, Edge::Bottom, 0}) {}
+
+StandInTaskbar::StandInTaskbar(HINSTANCE instance, const StandInOptions& options)
+    : instance_(instance), options_(options) {
+  if (options_.thickness <= 0) {
+    const bool windows11 =
+        options_.layout == ShellLayout::Win11 || options_.layout == ShellLayout::Win11Bridge;
+    options_.thickness = windows11 ? kWindows11Thickness : kClassicThickness;
+  }
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_COOL_CLASSES | ICC_PAGESCROLLER_CLASS;
+  InitCommonControlsEx(&controls);
   // The class names are exactly the shell's, which is all the program looks for.
-  registerClass(instance, L"Shell_TrayWnd", DefWindowProcW, RGB(212, 208, 200));
+  registerClass(instance, L"Shell_TrayWnd", DefWindowProcW, kTaskbarColour);
+  registerClass(instance, L"Shell_SecondaryTrayWnd", DefWindowProcW, kTaskbarColour);
   registerClass(instance, L"TrayNotifyWnd", DefWindowProcW, RGB(190, 186, 178));
   registerClass(instance, L"TrayClockWClass", clockProcedure, kStandInClockColour);
+  registerClass(instance, L"ClockButton", clockProcedure, kStandInClockColour);
+  registerClass(instance, L"WorkerW", DefWindowProcW, kTaskbarColour);
+  registerClass(instance, L"PenWorkspaceButton", DefWindowProcW, kTaskbarColour);
+  registerClass(instance, L"ReBarWindow32", DefWindowProcW, kTaskbarColour);
+  registerClass(instance, L"SysPager", DefWindowProcW, RGB(190, 186, 178));
+  registerClass(instance, L"Windows.UI.Composition.DesktopWindowContentBridge", bridgeProcedure,
+                kBridgeColour);
+  registerClass(instance, L"SvStandInFullscreen", DefWindowProcW, kFullscreenColour);
   create();
 }
 
 StandInTaskbar::~StandInTaskbar() {
+  setFullscreen(false);
   destroy();
 }
 
+RECT StandInTaskbar::taskbarRect() const {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const int t = options_.thickness;
+  return options_.edge == Edge::Top ? RECT{0, 0, w, t} : RECT{0, h - t, w, h};
+}
+
 void StandInTaskbar::create() {
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const RECT r = taskbarRect();
   taskbar_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"",
-                             WS_POPUP | WS_CLIPCHILDREN, 0, screenHeight - kTaskbarHeight,
-                             screenWidth, kTaskbarHeight, nullptr, nullptr, instance_, nullptr);
-  const int notifyWidth = clockSize_.cx + kNotifyPadding + 4;
-  const int notifyHeight = kTaskbarHeight - 4;
-  notifyArea_ = CreateWindowExW(0, L"TrayNotifyWnd", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                screenWidth - notifyWidth - 2, 2, notifyWidth, notifyHeight,
-                                taskbar_, nullptr, instance_, nullptr);
-  // The real clock does not clip its children either.
-  clock_ = CreateWindowExW(0, L"TrayClockWClass", L"", WS_CHILD | WS_VISIBLE,
-                           notifyWidth - clockSize_.cx - 2, (notifyHeight - clockSize_.cy) / 2,
-                           clockSize_.cx, clockSize_.cy, notifyArea_, nullptr, instance_, nullptr);
+                             WS_POPUP | WS_CLIPCHILDREN, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, nullptr, nullptr, instance_, nullptr);
+  switch (options_.layout) {
+    case ShellLayout::Classic:
+    case ShellLayout::Win10Secondary:
+      notifyArea_ =
+          child(instance_, L"TrayNotifyWnd", taskbar_, 0, 0, 0, 0, WS_VISIBLE | WS_CLIPCHILDREN);
+      // The real clock does not clip its children either.
+      clock_ = child(instance_, L"TrayClockWClass", notifyArea_, 0, 0, 0, 0);
+      break;
+    case ShellLayout::Win11Bridge:
+      rebar_ = child(instance_, L"ReBarWindow32", taskbar_, 0, 0, 0, 0, WS_VISIBLE | CCS_NORESIZE);
+      bridge_ = bridge(instance_, taskbar_, kPlainBridge);
+      notifyArea_ =
+          child(instance_, L"TrayNotifyWnd", taskbar_, 0, 0, 0, 0, WS_VISIBLE | WS_CLIPCHILDREN);
+      button_ = child(instance_, L"Button", notifyArea_, 0, 0, 0, 0);
+      pager_ = child(instance_, L"SysPager", notifyArea_, 0, 0, 0, 0);
+      clock_ = bridge(instance_, notifyArea_, kClockBridge);
+      break;
+    case ShellLayout::Win11:
+      bridge_ = bridge(instance_, taskbar_, kDrawsItsClock);
+      notifyArea_ = child(instance_, L"TrayNotifyWnd", taskbar_, 0, 0, 0, 0);
+      break;
+  }
+  layOut();
+  if (options_.layout == ShellLayout::Win10Secondary) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    secondaries_.push_back(makeSecondary(RECT{0, 0, w, kSecondaryThickness}, false));
+    secondaries_.push_back(makeSecondary(
+        RECT{0, kSecondaryThickness, kVerticalWidth, h - kClassicThickness - 2}, true));
+  }
   ShowWindow(taskbar_, SW_SHOWNA);
   UpdateWindow(taskbar_);
 }
 
+void StandInTaskbar::layOut() {
+  const RECT r = taskbarRect();
+  const int w = r.right - r.left, t = r.bottom - r.top;
+  SetWindowPos(taskbar_, nullptr, r.left, r.top, w, t, SWP_NOZORDER | SWP_NOACTIVATE);
+  switch (options_.layout) {
+    case ShellLayout::Classic:
+    case ShellLayout::Win10Secondary: {
+      const SIZE c = options_.clock;
+      const int notifyWidth = c.cx + kNotifyPadding + 4;
+      const int notifyHeight = t - 4;
+      place(notifyArea_, w - notifyWidth - 2, 2, notifyWidth, notifyHeight);
+      place(clock_, notifyWidth - c.cx - 2, (notifyHeight - c.cy) / 2, c.cx, c.cy);
+      break;
+    }
+    case ShellLayout::Win11Bridge: {
+      const int notifyWidth = 260;
+      place(rebar_, 0, 0, w - notifyWidth, t);
+      place(bridge_, 0, 0, w - notifyWidth, t);
+      place(notifyArea_, w - notifyWidth, 0, notifyWidth, t);
+      place(button_, 0, 0, 24, t);
+      place(pager_, 24, 0, 120, t);
+      place(clock_, notifyWidth - 12 - 88, 4, 88, t - 8);
+      break;
+    }
+    case ShellLayout::Win11:
+      place(bridge_, 0, 0, w, t);
+      // Empty, and so narrow that it hides nothing the bridge draws.
+      place(notifyArea_, w - 1, 0, 1, t);
+      break;
+  }
+  InvalidateRect(taskbar_, nullptr, TRUE);
+}
+
+StandInTaskbar::Secondary StandInTaskbar::makeSecondary(RECT where, bool vertical) {
+  Secondary s;
+  const int w = where.right - where.left, h = where.bottom - where.top;
+  s.taskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_SecondaryTrayWnd", L"",
+                              WS_POPUP | WS_CLIPCHILDREN, where.left, where.top, w, h, nullptr,
+                              nullptr, instance_, nullptr);
+  const SIZE c = kClockButton;
+  if (vertical) {
+    child(instance_, L"WorkerW", s.taskbar, 0, 0, w, h - c.cy - 30);
+    s.clockButton =
+        child(instance_, L"ClockButton", s.taskbar, (w - c.cx) / 2, h - 15 - c.cy, c.cx, c.cy);
+    child(instance_, L"PenWorkspaceButton", s.taskbar, 0, h - 15 - c.cy - 15, w, 15, 0);
+  } else {
+    child(instance_, L"WorkerW", s.taskbar, 0, 0, w - c.cx - 30, h);
+    s.clockButton =
+        child(instance_, L"ClockButton", s.taskbar, w - 15 - c.cx, (h - c.cy) / 2, c.cx, c.cy);
+    child(instance_, L"PenWorkspaceButton", s.taskbar, w - 15 - c.cx - 15, 0, 15, h, 0);
+  }
+  ShowWindow(s.taskbar, SW_SHOWNA);
+  UpdateWindow(s.taskbar);
+  return s;
+}
+
 void StandInTaskbar::destroy() {
+  for (const Secondary& s : secondaries_) DestroyWindow(s.taskbar);
+  secondaries_.clear();
   if (taskbar_) DestroyWindow(taskbar_);
-  taskbar_ = notifyArea_ = clock_ = nullptr;
+  taskbar_ = notifyArea_ = clock_ = rebar_ = bridge_ = button_ = pager_ = nullptr;
 }
 
 RECT StandInTaskbar::clockRect() const {
@@ -85,6 +310,79 @@ void StandInTaskbar::restartShell() {
   destroy();
   create();
   SendNotifyMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+}
+
+void StandInTaskbar::moveTo(Edge edge) {
+  options_.edge = edge;
+  layOut();
+}
+
+void StandInTaskbar::setThickness(int pixels) {
+  options_.thickness = std::clamp(pixels, 8, 200);
+  layOut();
+}
+
+void StandInTaskbar::setShown(bool shown) {
+  ShowWindow(taskbar_, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void StandInTaskbar::setFullscreen(bool on) {
+  if (on && !fullscreen_) {
+    // The shell drops its taskbar's top-most flag while a fullscreen window covers the monitor.
+    SetWindowPos(taskbar_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    fullscreen_ =
+        CreateWindowExW(0, L"SvStandInFullscreen", L"Fullscreen", WS_POPUP | WS_VISIBLE, 0, 0,
+                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                        nullptr, instance_, nullptr);
+    SetWindowPos(fullscreen_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(fullscreen_);
+  } else if (!on && fullscreen_) {
+    DestroyWindow(fullscreen_);
+    fullscreen_ = nullptr;
+    SetWindowPos(taskbar_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void StandInTaskbar::addSecondary() {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  secondaries_.push_back(makeSecondary(
+      RECT{w - kVerticalWidth, kSecondaryThickness, w, h - kClassicThickness - 2}, true));
+  EnumWindows(tellOfDisplay, 0);
+}
+
+void StandInTaskbar::removeSecondary() {
+  if (secondaries_.empty()) return;
+  DestroyWindow(secondaries_.back().taskbar);
+  secondaries_.pop_back();
+  EnumWindows(tellOfDisplay, 0);
+}
+
+bool StandInTaskbar::command(const std::string& line) {
+  int n = 0;
+  if (line == "restart-shell") {
+    restartShell();
+  } else if (line == "move-taskbar top") {
+    moveTo(Edge::Top);
+  } else if (line == "move-taskbar bottom") {
+    moveTo(Edge::Bottom);
+  } else if (std::sscanf(line.c_str(), "resize-taskbar %d", &n) == 1) {
+    setThickness(n);
+  } else if (line == "hide-taskbar") {
+    setShown(false);
+  } else if (line == "show-taskbar") {
+    setShown(true);
+  } else if (line == "fullscreen-on") {
+    setFullscreen(true);
+  } else if (line == "fullscreen-off") {
+    setFullscreen(false);
+  } else if (line == "add-secondary") {
+    addSecondary();
+  } else if (line == "remove-secondary") {
+    removeSecondary();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sv::e2e

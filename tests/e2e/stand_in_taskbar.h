@@ -1,18 +1,53 @@
-// A stand-in for the shell's taskbar, made in the host's own process: "Shell_TrayWnd" with the
-// notification area "TrayNotifyWnd" and the clock "TrayClockWClass" near the bottom right of the
-// screen. The clock paints a magenta face of its own, so a screenshot tells at once whether the
-// overlay covers it.
+// A stand-in for the shell's taskbars, made in the host's own process (or, for the real program
+// beside it, in a host of its own). Layouts:
+//
+//   classic          "Shell_TrayWnd" > "TrayNotifyWnd" > "TrayClockWClass", the clock near the
+//                    bottom right of the screen
+//   win10-secondary  the classic primary, and two "Shell_SecondaryTrayWnd" with a "ClockButton"
+//                    each (beside "WorkerW" and "PenWorkspaceButton"), placed as if on other
+//                    monitors within the one screen of this Wine: along the top edge and along
+//                    the left edge
+//   win11-bridge     "Shell_TrayWnd" with "ReBarWindow32", a content bridge and "TrayNotifyWnd",
+//                    which holds "Button", "SysPager" and a second bridge that is the clock
+//   win11            an empty "TrayNotifyWnd" beside the content bridge, which draws the clock
+//                    itself: only UI Automation could find it (standInClockElements)
+//
+// Every clock paints a magenta face of its own (the win11 bridge paints it at its clock's place),
+// so a screenshot tells at once whether a face covers it. The taskbar moves to another edge,
+// changes its thickness, hides, and drops its top-most flag behind a fullscreen window, as the
+// shell does; secondary taskbars come and go as monitors do.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/window_tree.h"
+
 namespace sv::e2e {
 
 inline constexpr COLORREF kStandInClockColour = RGB(255, 0, 255);
+inline constexpr COLORREF kFullscreenColour = RGB(0, 160, 0);
+
+enum class ShellLayout { Classic, Win10Secondary, Win11Bridge, Win11 };
+enum class Edge { Bottom, Top };
+
+std::optional<ShellLayout> shellLayoutNamed(const std::wstring& name);
+std::optional<Edge> edgeNamed(const std::wstring& name);
+
+struct StandInOptions {
+  ShellLayout layout = ShellLayout::Classic;
+  SIZE clock{72, 24};  // the classic clock's size
+  Edge edge = Edge::Bottom;
+  int thickness = 0;  // 0: the layout's own (30 classic, 48 Windows 11)
+};
 
 class StandInTaskbar {
  public:
   StandInTaskbar(HINSTANCE instance, SIZE clock);
+  StandInTaskbar(HINSTANCE instance, const StandInOptions& options);
   ~StandInTaskbar();
   StandInTaskbar(const StandInTaskbar&) = delete;
   StandInTaskbar& operator=(const StandInTaskbar&) = delete;
@@ -25,15 +60,53 @@ class StandInTaskbar {
   // overlay too) goes, a new one comes, and "TaskbarCreated" is broadcast.
   void restartShell();
 
+  // The commands of the scenarios ("move-taskbar top", "resize-taskbar 40", "hide-taskbar",
+  // "show-taskbar", "fullscreen-on", "fullscreen-off", "add-secondary", "remove-secondary");
+  // false for one it does not know.
+  bool command(const std::string& line);
+
+  void moveTo(Edge edge);
+  void setThickness(int pixels);
+  void setShown(bool shown);
+  // A window over the whole screen in front of the taskbar, which drops its top-most flag
+  // meanwhile.
+  void setFullscreen(bool on);
+  // A monitor comes or goes: a secondary taskbar with a ClockButton, and WM_DISPLAYCHANGE to the
+  // top-level windows of this process.
+  void addSecondary();
+  void removeSecondary();
+
  private:
+  struct Secondary {
+    HWND taskbar = nullptr;
+    HWND clockButton = nullptr;
+  };
   void create();
   void destroy();
+  void layOut();
+  Secondary makeSecondary(RECT where, bool vertical);
+  RECT taskbarRect() const;
 
   HINSTANCE instance_;
-  SIZE clockSize_;
+  StandInOptions options_;
   HWND taskbar_ = nullptr;
   HWND notifyArea_ = nullptr;
   HWND clock_ = nullptr;
+  HWND rebar_ = nullptr;
+  HWND bridge_ = nullptr;
+  HWND button_ = nullptr;
+  HWND pager_ = nullptr;
+  std::vector<Secondary> secondaries_;
+  HWND fullscreen_ = nullptr;
 };
+
+// Where the win11 layout's bridge draws its clock, for a bridge whose screen rectangle is `bridge`:
+// 80 px wide, 92 px in from the right end, 4 px in from the long sides.
+RECT standInClockRect(const RECT& bridge);
+
+// What UI Automation would report of the win11 layout's clock area, read from the bridge window
+// `root` (on any thread: it only reads the window's rectangle): the notification button whose name
+// shows the time now, and the show-desktop strip beside it.
+std::vector<AutomationElement> standInClockElements(HWND root);
 
 }  // namespace sv::e2e

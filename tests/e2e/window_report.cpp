@@ -106,21 +106,44 @@ BOOL CALLBACK collectTopLevel(HWND h, LPARAM out) {
   return TRUE;
 }
 
+struct OtherWindows {
+  const ReportScope* scope;
+  std::vector<HWND>* windows;
+};
+
+BOOL CALLBACK collectOthers(HWND h, LPARAM p) {
+  const auto* other = reinterpret_cast<const OtherWindows*>(p);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(h, &owner);
+  if (owner == GetCurrentProcessId()) return TRUE;
+  const bool program = other->scope->programToo && classOf(h).rfind(L"Sellvantorium", 0) == 0;
+  const bool standIn = other->scope->alsoProcess && owner == other->scope->alsoProcess;
+  if (!program && !standIn) return TRUE;
+  other->windows->push_back(h);
+  EnumChildWindows(h, collectChild, reinterpret_cast<LPARAM>(other->windows));
+  return TRUE;
+}
+
 }  // namespace
 
-std::string windowReport() {
+std::string windowReport(const ReportScope& scope) {
   std::vector<HWND> windows;
   EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&windows));
+  if (scope.programToo || scope.alsoProcess) {
+    OtherWindows other{&scope, &windows};
+    EnumWindows(collectOthers, reinterpret_cast<LPARAM>(&other));
+  }
   std::ostringstream out;
   for (const HWND h : windows) reportWindow(out, h);
   return out.str();
 }
 
 ReportWriter::ReportWriter(std::filesystem::path reportFile, std::filesystem::path commandFile,
-                           CommandHandler onCommand)
+                           CommandHandler onCommand, ReportScope scope)
     : reportFile_(std::move(reportFile)),
       commandFile_(std::move(commandFile)),
-      onCommand_(std::move(onCommand)) {
+      onCommand_(std::move(onCommand)),
+      scope_(scope) {
   gWriter = this;
   timer_ = SetTimer(nullptr, 0, kReportIntervalMs, tick);
 }
@@ -142,7 +165,7 @@ void ReportWriter::writeNow() {
   partial += ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << windowReport() << "end\n";
+    out << windowReport(scope_) << "end\n";
   }
   MoveFileExW(partial.c_str(), reportFile_.c_str(), MOVEFILE_REPLACE_EXISTING);
 }

@@ -32,8 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::PackageBuilder;
 using test::readFile;
-using test::SetTxtBuilder;
-using test::solidBmp;
 using test::TempDir;
 using test::writeFile;
 
@@ -43,17 +41,10 @@ constexpr Pixel kButtonFace = 0x00F0F0F0;
 // A skin whose face is one colour. `padding` puts a member of that many bytes first, so that the
 // members that matter lie beyond the reader's first buffer.
 std::string plainSkin(Pixel colour, std::size_t padding = 0) {
-  SetTxtBuilder set;
-  set.set("backOn", "1").set("backMaskMode", "1");
   PackageBuilder p;
   p.count(4).crlf();
   if (padding) p.member("padding.bin", std::string(padding, 'p')).crlf();
-  return p.member("set.txt", set.bytes())
-      .crlf()
-      .member("back.bmp", solidBmp(60, 20, colour))
-      .crlf()
-      .member("backm.bmp", solidBmp(60, 20, kBlack))
-      .bytes();
+  return test::addPlainSkin(p, {colour}).bytes();
 }
 
 std::string settingsText(std::string_view skin, bool animation) {

@@ -11,10 +11,6 @@
 namespace sv::test {
 namespace {
 
-void putLe(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // Files up to this size are kept whole in a snapshot; larger ones by size and digest.
 constexpr std::uintmax_t kKeptWhole = 64 * 1024;
 
@@ -41,39 +37,6 @@ std::string fileDescription(const std::filesystem::path& path, std::uintmax_t si
 }
 
 }  // namespace
-
-std::string bmpFile(const BmpFields& f) {
-  constexpr std::uint32_t kHeadersSize = 14 + 40;
-  const auto paletteBytes = static_cast<std::uint32_t>(4 * f.palette.size());
-  const std::uint32_t offBits = f.offBits.value_or(kHeadersSize + paletteBytes);
-  const std::uint64_t fileSize = std::uint64_t{kHeadersSize} + paletteBytes + f.pixels.size();
-
-  std::string out;
-  out.reserve(static_cast<std::size_t>(fileSize));
-  out += "BM";                  // bfType
-  putLe(out, fileSize, 4);      // bfSize
-  putLe(out, 0, 4);             // bfReserved1, bfReserved2
-  putLe(out, offBits, 4);       // bfOffBits
-  putLe(out, f.headerSize, 4);  // biSize
-  putLe(out, static_cast<std::uint32_t>(f.width), 4);
-  putLe(out, static_cast<std::uint32_t>(f.height), 4);
-  putLe(out, f.planes, 2);
-  putLe(out, f.bitCount, 2);
-  putLe(out, f.compression, 4);
-  putLe(out, f.pixels.size(), 4);  // biSizeImage
-  putLe(out, 2835, 4);             // biXPelsPerMeter
-  putLe(out, 2835, 4);             // biYPelsPerMeter
-  putLe(out, f.clrUsed, 4);
-  putLe(out, 0, 4);  // biClrImportant
-  for (const Pixel p : f.palette) {
-    out.push_back(static_cast<char>(blueOf(p)));
-    out.push_back(static_cast<char>(greenOf(p)));
-    out.push_back(static_cast<char>(redOf(p)));
-    out.push_back(0);
-  }
-  out += f.pixels;
-  return out;
-}
 
 std::string describeEntry(const std::filesystem::path& path) {
   std::error_code ec;

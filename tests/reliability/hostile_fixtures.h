@@ -1,38 +1,14 @@
-// Fixtures of the hostile-skin suite: BMP files with any value in any header field, and a
-// snapshot of a folder tree that tells whether anything in it was written.
+// Fixtures of the hostile-skin suite: a snapshot of a folder tree that tells whether anything in
+// it was written, and links. Its BMP files with any value in any header field are built by
+// support/bmp_builder.h.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
-
-#include "core/bitmap.h"
 
 namespace sv::test {
-
-// The fields of a BMP file with a BITMAPINFOHEADER, each written exactly as given, so that a
-// fixture can claim what it likes: a header size the file does not hold, a palette larger than
-// the file, a compression that does not exist.
-struct BmpFields {
-  std::uint32_t headerSize = 40;  // biSize; the 40 bytes of the info header follow whatever it says
-  std::int32_t width = 1;         // biWidth
-  std::int32_t height = 1;        // biHeight, negative for top-down rows
-  std::uint16_t planes = 1;       // biPlanes
-  std::uint16_t bitCount = 24;    // biBitCount
-  std::uint32_t compression = 0;  // biCompression: 0 RGB, 1 RLE8, 2 RLE4, 3 bit fields
-  std::uint32_t clrUsed = 0;      // biClrUsed
-  // bfOffBits; by default right after the headers and the palette entries written.
-  std::optional<std::uint32_t> offBits;
-  std::vector<Pixel> palette;  // the entries written, whatever clrUsed claims
-  std::string pixels;          // the pixel data, written as it is
-};
-
-// The file: the 14-byte file header, the 40-byte info header, the palette, the pixel data.
-std::string bmpFile(const BmpFields& fields);
 
 // Everything in a folder tree: relative path (with "/") to a description of the entry: its type,
 // and the size and bytes of a file (a digest of them for a large one) or the target of a link.

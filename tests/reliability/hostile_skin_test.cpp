@@ -24,6 +24,7 @@
 
 #include "app/application.h"
 #include "app/frm_view.h"
+#include "app/messages.h"
 #include "core/bitmap.h"
 #include "core/bmp.h"
 #include "core/clock.h"
@@ -32,17 +33,21 @@
 #include "platform/headless/headless_toolkit.h"
 #include "skin/load_skin.h"
 #include "skin/skin_settings.h"
+#include "support/bmp_builder.h"
 #include "support/heap_meter.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
-#include "ui/texts.h"
 
 namespace sv {
 namespace {
 
+using test::addPlainSkin;
 using test::BmpFields;
 using test::bmpFile;
+using test::byteString;
 using test::PackageBuilder;
+using test::plainSetTxt;
+using test::PlainSkin;
 using test::SetTxtBuilder;
 using test::solidBmp;
 using test::TempDir;
@@ -185,20 +190,9 @@ std::string withRaw(std::string setTxt, std::string_view field, std::string_view
   throw std::invalid_argument("no field " + std::string(field));
 }
 
-// The plain skin: an opaque 60 x 20 background of kFace, the size of the tray clock.
-SetTxtBuilder plainSet() {
-  SetTxtBuilder set;
-  set.set("backOn", "1").set("backMaskMode", "1");
-  return set;
-}
-
-PackageBuilder& addPlainSkin(PackageBuilder& p, const std::string& setTxt = plainSet().bytes()) {
-  return p.member("set.txt", setTxt)
-      .crlf()
-      .member("back.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kFace))
-      .crlf()
-      .member("backm.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kBlack))
-      .crlf();
+// The plain skin of these cases: an opaque background of kFace, the size of the tray clock.
+PlainSkin plainSkin(std::string setTxt = plainSetTxt().bytes()) {
+  return {kFace, kTrayClock, std::move(setTxt)};
 }
 
 void writePackage(const Scene& s, const std::string& bytes) {
@@ -336,7 +330,7 @@ std::vector<HostileCase> nameCases() {
                      [name = n.name](const Scene& s) {
                        PackageBuilder p;
                        p.count(4).crlf();
-                       addPlainSkin(p).member(name(s), intruderContent()).crlf();
+                       addPlainSkin(p, plainSkin()).member(name(s), intruderContent()).crlf();
                        writePackage(s, p.bytes());
                      },
                      10, 0, false, expectPlainSkin});
@@ -346,7 +340,7 @@ std::vector<HostileCase> nameCases() {
                    [](const Scene& s) {
                      PackageBuilder p("02000001", 'X');
                      p.count(40).crlf();
-                     addPlainSkin(p);
+                     addPlainSkin(p, plainSkin());
                      for (const HostileName& n : hostileNames()) {
                        p.member(n.name(s), intruderContent()).crlf();
                      }
@@ -358,7 +352,7 @@ std::vector<HostileCase> nameCases() {
                    [](const Scene& s) {
                      PackageBuilder p;
                      p.count(4).crlf();
-                     addPlainSkin(p)
+                     addPlainSkin(p, plainSkin())
                          .member("qx.ini",
                                  "[skin]\r\nother.qxs\r\n[animation]\r\nfalse\r\n[end]\r\n")
                          .crlf();
@@ -379,7 +373,7 @@ std::vector<HostileCase> nameCases() {
                          .raw("<new_file=" + std::string(2000, 'n') + "|" + std::string(2000, '7'))
                          .raw("|>")
                          .crlf();
-                     addPlainSkin(p);
+                     addPlainSkin(p, plainSkin());
                      writePackage(s, p.bytes());
                    },
                    10, 0, false, expectPlainSkin});
@@ -409,7 +403,7 @@ std::vector<HostileCase> sizeCases() {
     cases.push_back({"SizeInTheMiddle" + t.label,
                      [size = t.size](const Scene& s) {
                        PackageBuilder p;
-                       p.count(4).crlf().member("set.txt", plainSet().bytes()).crlf();
+                       p.count(4).crlf().member("set.txt", plainSetTxt().bytes()).crlf();
                        p.raw("<new_file=pad.bin|" + size + "|>").raw("X").crlf();
                        p.member("back.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kFace))
                            .crlf()
@@ -427,7 +421,7 @@ std::vector<HostileCase> sizeCases() {
         {"LastMemberSize" + label,
          [declared = declared](const Scene& s) {
            PackageBuilder p;
-           p.count(3).crlf().member("set.txt", plainSet().bytes()).crlf();
+           p.count(3).crlf().member("set.txt", plainSetTxt().bytes()).crlf();
            p.member("back.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kFace)).crlf();
            p.raw("<new_file=backm.bmp|" + declared + "|>")
                .raw(solidBmp(kTrayClock.width, kTrayClock.height, kBlack));
@@ -450,7 +444,7 @@ std::vector<HostileCase> manyMemberCases() {
                std::snprintf(name, sizeof name, "m%04d.bin", i);
                p.member(name, "sixteen bytes!!\n").crlf();
              }
-             addPlainSkin(p);
+             addPlainSkin(p, plainSkin());
              writePackage(s, p.bytes());
            },
            10, 0, false, expectPlainSkin},
@@ -485,7 +479,7 @@ std::vector<HostileCase> tempCatalogCases() {
   const auto plainPackage = [](const Scene& s) {
     PackageBuilder p;
     p.count(3).crlf();
-    addPlainSkin(p);
+    addPlainSkin(p, plainSkin());
     writePackage(s, p.bytes());
   };
   return {
@@ -497,9 +491,9 @@ std::vector<HostileCase> tempCatalogCases() {
          const auto target = s.root / "linked";
          std::filesystem::create_directory(target);
          writeFile(target / "keep.txt", "mine");
-         writeFile(target / "set.txt", plainSet().bytes());
-         writeFile(target / "back.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kIntruder));
-         writeFile(target / "backm.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kBlack));
+         for (const auto& [name, bytes] : test::plainSkinMembers({kIntruder, kTrayClock})) {
+           writeFile(target / name, bytes);
+         }
          makeLink(target, s.tempCatalog, LinkKind::Folder);
        },
        10, 0, false, expectPlainSkin},
@@ -569,12 +563,6 @@ constexpr Pixel kC2 = rgb(0x10, 0xC0, 0x10);
 constexpr Pixel kC3 = rgb(0x10, 0x10, 0xC0);
 const std::vector<Pixel> kPalette = {kBlack, kC1, kC2, kC3};
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
-
 // A 4 x 2 RLE picture with the four-colour palette.
 BmpFields rle(int bits, std::string data) {
   BmpFields f;
@@ -642,7 +630,8 @@ std::vector<HostileBmp> hostileBmps() {
        bmpFile(changed(direct(), [](BmpFields& f) { f.height = std::numeric_limits<int>::max(); })),
        {}},
       {"Rle8Of65536By65536",
-       bmpFile(changed(rle(8, bytes({0, 1})), [](BmpFields& f) { f.width = f.height = 65536; })),
+       bmpFile(
+           changed(rle(8, byteString({0, 1})), [](BmpFields& f) { f.width = f.height = 65536; })),
        {}},
       {"BitCount0", bmpFile(changed(direct(), [](BmpFields& f) { f.bitCount = 0; })), {}},
       {"BitCount3", bmpFile(changed(direct(), [](BmpFields& f) { f.bitCount = 3; })), {}},
@@ -656,7 +645,7 @@ std::vector<HostileBmp> hostileBmps() {
        {}},
       {"Rle8At24Bits", bmpFile(changed(direct(), [](BmpFields& f) { f.compression = 1; })), {}},
       {"Rle8TopDown",
-       bmpFile(changed(rle(8, bytes({4, 1, 0, 1})), [](BmpFields& f) { f.height = -2; })),
+       bmpFile(changed(rle(8, byteString({4, 1, 0, 1})), [](BmpFields& f) { f.height = -2; })),
        {}},
       {"HeaderSizeAllOnes",
        bmpFile(changed(direct(), [](BmpFields& f) { f.headerSize = 0xFFFFFFFF; })),
@@ -691,8 +680,8 @@ std::vector<HostileBmp> hostileBmps() {
                        })),
        {}},
       // An absolute run of 255 indices with three bytes left.
-      {"Rle8AbsoluteRunPastTheData", bmpFile(rle(8, bytes({0, 255, 1, 2, 3}))), {}},
-      {"Rle4EndsInsideADelta", bmpFile(rle(4, bytes({0, 2, 1}))), {}},
+      {"Rle8AbsoluteRunPastTheData", bmpFile(rle(8, byteString({0, 255, 1, 2, 3}))), {}},
+      {"Rle4EndsInsideADelta", bmpFile(rle(4, byteString({0, 2, 1}))), {}},
       {"EmptyFile", "", {}},
       {"OnlyTheMagic", "BM", {}},
 
@@ -701,7 +690,7 @@ std::vector<HostileBmp> hostileBmps() {
       // The opcodes keep one a line, which the formatter would pack into columns.
       // clang-format off
       {"Rle8RunPastTheRowEnd",
-       bmpFile(rle(8, bytes({
+       bmpFile(rle(8, byteString({
            16, 1,  // sixteen pixels of colour 1 in a row of four
            3, 2,   // more in the same row: nothing left to write
            0, 0,   // end of line
@@ -711,7 +700,7 @@ std::vector<HostileBmp> hostileBmps() {
        picture(4, {kC2, kC2, K, K,
                    kC1, kC1, kC1, kC1})},
       {"Rle8RowsPastTheLastRow",
-       bmpFile(rle(8, bytes({
+       bmpFile(rle(8, byteString({
            4, 1, 0, 0,  // the bottom row, end of line
            4, 2, 0, 0,  // the top row, end of line
            4, 3, 0, 0,  // a row that does not exist
@@ -721,7 +710,7 @@ std::vector<HostileBmp> hostileBmps() {
        picture(4, {kC2, kC2, kC2, kC2,
                    kC1, kC1, kC1, kC1})},
       {"Rle8DeltaPastTheTop",
-       bmpFile(rle(8, bytes({
+       bmpFile(rle(8, byteString({
            2, 1,            // two pixels of colour 1
            0, 2, 255, 255,  // delta 255 right, 255 up: past the picture
            4, 3,            // never drawn
@@ -729,7 +718,7 @@ std::vector<HostileBmp> hostileBmps() {
        picture(4, {K, K, K, K,
                    kC1, kC1, K, K})},
       {"Rle8DeltaPastTheRightEdge",
-       bmpFile(rle(8, bytes({
+       bmpFile(rle(8, byteString({
            0, 2, 254, 0,  // delta 254 right in the bottom row
            4, 1,          // past the edge: nothing
            0, 0,          // end of line
@@ -739,7 +728,7 @@ std::vector<HostileBmp> hostileBmps() {
        picture(4, {kC2, kC2, kC2, kC2,
                    K, K, K, K})},
       {"Rle4RunsPastTheRowEnd",
-       bmpFile(rle(4, bytes({
+       bmpFile(rle(4, byteString({
            9, 0x12,                    // nine pixels alternating 1 and 2
            0, 0,                       // end of line
            0, 6, 0x12, 0x31, 0x20, 0,  // an absolute run of six, 1 2 3 1 2 0, and its padding
@@ -752,11 +741,11 @@ std::vector<HostileBmp> hostileBmps() {
        bmpFile(changed(direct(),
                        [](BmpFields& f) {
                          f.height = -1;
-                         f.pixels = bytes({0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0});
+                         f.pixels = byteString({0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0});
                        })),
        picture(2, {rgb(0x10, 0x20, 0x30), rgb(0x40, 0x50, 0x60)})},
       {"Rle8Width65536",
-       bmpFile(changed(rle(8, bytes({255, 1, 0, 1})),
+       bmpFile(changed(rle(8, byteString({255, 1, 0, 1})),
                        [](BmpFields& f) {
                          f.width = 65536;
                          f.height = 1;
@@ -837,7 +826,7 @@ std::string blackRle8(int width, int height) {
   f.compression = 1;
   f.clrUsed = 1;
   f.palette = {kBlack};
-  f.pixels = bytes({0, 1});
+  f.pixels = byteString({0, 1});
   return bmpFile(f);
 }
 
@@ -856,7 +845,7 @@ std::vector<HostileCase> hugePictureCases() {
          tooLarge.resize(kPictureFileLimit + 1, '\x55');
          PackageBuilder p;
          p.count(14).crlf();
-         addPlainSkin(p);
+         addPlainSkin(p, plainSkin());
          p.member("0.bmp", blackRle8(4096, 4096)).crlf();
          p.member("1.bmp", blackRle8(4096, 4096)).crlf();
          p.member("2.bmp", blackRle8(4096, 4096)).crlf();
@@ -903,11 +892,11 @@ std::vector<HostileCase> hugePictureCases() {
                      f.clrUsed = 4;
                      f.palette = kPalette;
                      for (int x = 0; x < f.width; x += 255) {
-                       f.pixels += bytes({std::min(255, f.width - x), 2});
+                       f.pixels += byteString({std::min(255, f.width - x), 2});
                      }
-                     f.pixels += bytes({0, 1});
+                     f.pixels += byteString({0, 1});
                      PackageBuilder p;
-                     p.count(3).crlf().member("set.txt", plainSet().bytes()).crlf();
+                     p.count(3).crlf().member("set.txt", plainSetTxt().bytes()).crlf();
                      p.member("back.bmp", bmpFile(f)).crlf();
                      p.member("backm.bmp", blackRle8(1 << 24, 1)).crlf();
                      writePackage(s, p.bytes());
@@ -935,7 +924,7 @@ constexpr std::string_view kLastFrameFields[] = {"upAniLastFrame", "downAniLastF
 
 // All five animations on, scaled, with own masks; frames 0 to 3 of each in the package.
 SetTxtBuilder allAnimationsSet() {
-  SetTxtBuilder set = plainSet();
+  SetTxtBuilder set = plainSetTxt();
   set.set("upAniOn", "1").set("upAniMaskMode", "1").set("upAniDelay", "   1");
   set.set("downAniOn", "1").set("downAniMaskMode", "1").set("downAniDelay", "   1");
   set.set("hourAniOn", "1").set("hourAniMaskMode", "1").set("hourAniLayer", "1");
@@ -979,7 +968,7 @@ std::vector<HostileCase> lastFrameCases() {
                          set = withRaw(set, field, raw);
                        PackageBuilder p;
                        p.count(43).crlf();
-                       addPlainSkin(p, set);
+                       addPlainSkin(p, plainSkin(set));
                        addAnimationFrames(p);
                        writePackage(s, p.bytes());
                      },
@@ -1046,12 +1035,12 @@ std::vector<HostileCase> delayCases() {
   for (const Delay& d : delays) {
     cases.push_back({d.label,
                      [d](const Scene& s) {
-                       SetTxtBuilder set = plainSet();
+                       SetTxtBuilder set = plainSetTxt();
                        set.set(d.on, "1").set(d.maskMode, "2").set(d.field, d.value);
                        set.set(d.prefix == "upani" ? "upAniLastFrame" : "downAniLastFrame", "   3");
                        PackageBuilder p;
                        p.count(8).crlf();
-                       addPlainSkin(p, set.bytes());
+                       addPlainSkin(p, plainSkin(set.bytes()));
                        const Pixel colours[] = {kC1, kC2, kC3, kIntruder};
                        for (int n = 0; n <= 3; ++n) {
                          p.member(d.prefix + std::to_string(n) + ".bmp",
@@ -1138,7 +1127,11 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
     EXPECT_EQ(frames, c.ticks) << "one frame a tick";
     EXPECT_EQ(tk.overlay()->framesPresented(), frames + kFurtherTicks);
     EXPECT_EQ(tk.messages().size(), static_cast<std::size_t>(c.versionWarnings));
-    for (const MessageSpec& m : tk.messages()) EXPECT_EQ(m.title, texts::kAppTitle) << m.text;
+    for (const MessageSpec& m : tk.messages()) {
+      EXPECT_TRUE(m == versionWarningMessage(VersionWarning::EarlierVersion) ||
+                  m == versionWarningMessage(VersionWarning::MoreCapableVersion))
+          << m.title << ": " << m.text;
+    }
     EXPECT_LE(peak, kHeapBound) << mebibytes(peak) << " MiB";
     RecordProperty("peak_heap_mib", std::to_string(mebibytes(peak)));
     std::printf("[ heap     ] %s: peak %.2f MiB of %.2f MiB\n", c.name.c_str(), mebibytes(peak),

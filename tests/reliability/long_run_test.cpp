@@ -30,6 +30,7 @@
 #include "overlay/render_frame.h"
 #include "platform/headless/headless_toolkit.h"
 #include "skin/load_skin.h"
+#include "support/bmp_builder.h"
 #include "support/heap_meter.h"
 #include "support/recording_host.h"
 #include "support/skin_builder.h"
@@ -175,7 +176,7 @@ class FreshRender {
     test::RecordingLoadHost host;
     if (loadSkin(LoadEnvironment{appFolder_, cp1251Codec()}, package, *state_, *skin_, host) !=
             LoadOutcome::Loaded ||
-        !host.messages.empty()) {
+        !host.events.empty()) {
       return "the fresh load of " + package.filename().string() + " failed";
     }
     for (const SkinFieldSpec& f : kSkinFields) {

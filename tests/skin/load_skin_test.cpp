@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/paths.h"
+#include "support/bmp_builder.h"
 #include "support/recording_host.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
@@ -234,14 +235,13 @@ TEST_F(LoadSkinTest, FramesAreLoadedWhateverTheAnimationSwitch) {
   EXPECT_EQ(state.counters.hourAniSpan, 2);
 }
 
-TEST_F(LoadSkinTest, TheLoadEndsWithTheCatalogGoneAndTheWindowSideSteps) {
+TEST_F(LoadSkinTest, TheLoadEndsWithTheCatalogGoneAndTellsNothing) {
   state.counters = ViewCounters{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   setTxt.set("backOn", "1");
   picture("back.bmp");
   ASSERT_EQ(load(), LoadOutcome::Loaded);
   EXPECT_FALSE(std::filesystem::exists(app / "skins" / "tempcatal"));
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{"enableRenderTimer", "settleChooserDialog", "hideSplash"}));
+  EXPECT_TRUE(host.events.empty()) << "a package of the accepted version that exists";
   EXPECT_EQ(state.counters, ViewCounters{});
 }
 
@@ -249,7 +249,20 @@ TEST_F(LoadSkinTest, AMissingPackageStopsTheLoad) {
   const auto path = appPath(app.path(), "\\skins\\none.qxs");
   EXPECT_EQ(loadSkin({app.path(), cp1251Codec()}, path, state, skin, host),
             LoadOutcome::ProcessEnded);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"message", "endProcess"}));
+  EXPECT_EQ(host.events, (std::vector<LoadEvent>{PackageMissing{path}, ProcessEnd{}}));
+}
+
+TEST_F(LoadSkinTest, AForeignStampIsToldAndTheLoadGoesOn) {
+  setTxt.set("backOn", "1");
+  const auto path = app / "skins" / "old.qxs";
+  writeFile(path, PackageBuilder("03000001", '!')
+                      .member("set.txt", setTxt.bytes())
+                      .member("back.bmp", solidBmp(1, 1, 0x123456))
+                      .bytes());
+  EXPECT_EQ(loadSkin({app.path(), cp1251Codec()}, path, state, skin, host), LoadOutcome::Loaded);
+  EXPECT_EQ(host.events, (std::vector<LoadEvent>{VersionMismatch{
+                             "03000001", std::uint8_t{'!'}, VersionWarning::MoreCapableVersion}}));
+  EXPECT_EQ(held(skin.images.backPic), 0x123456u);
 }
 
 TEST_F(LoadSkinTest, PicturesPastTheImageBudgetStayEmpty) {

@@ -11,7 +11,6 @@
 #include "support/recording_host.h"
 #include "support/skin_builder.h"
 #include "support/temp_dir.h"
-#include "ui/texts.h"
 
 namespace sv {
 namespace {
@@ -97,7 +96,7 @@ TEST(Package, WorkedLayoutExtractsBothMembersAndNoWarning) {
 
   EXPECT_EQ(unpackSkinPackage(app.path(), packagePath, cp1251Codec(), host),
             UnpackOutcome::Unpacked);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(host.events.empty()) << "the stamp matches";
   const auto tempCatalog = app / "skins" / "tempcatal";
   EXPECT_EQ(listFolder(tempCatalog), (std::vector<std::string>{"back.bmp", "set.txt"}));
   EXPECT_EQ(readFile(tempCatalog / "set.txt"), setTxt);
@@ -140,28 +139,37 @@ TEST(Package, VersionStampAndFlag) {
   }
 }
 
-TEST(Package, VersionWarningsShowOnceThenTheSkinIsExtracted) {
+TEST(Package, AStampThatDoesNotMatchIsReportedOnceThenTheSkinIsExtracted) {
   struct Case {
-    char flag;
-    std::string_view firstLine;
+    std::string head;
+    VersionMismatch event;
   };
-  const Case cases[] = {{'X', texts::kEarlierVersionLine1}, {'!', texts::kMoreCapableVersionLine1}};
+  const Case cases[] = {
+      {PackageBuilder("03000001", 'X').bytes(),
+       {"03000001", std::uint8_t{'X'}, VersionWarning::EarlierVersion}},
+      {PackageBuilder("02000002", '!').bytes(),
+       {"02000002", std::uint8_t{'!'}, VersionWarning::MoreCapableVersion}},
+      {PackageBuilder("03000001", 'A').bytes(),
+       {"03000001", std::uint8_t{'A'}, VersionWarning::None}},
+  };
   for (const Case& c : cases) {
     TempDir app;
     std::filesystem::create_directory(app / "skins");
     const auto path = app / "skins" / "old.qxs";
-    writeFile(path,
-              PackageBuilder("03000001", c.flag).count(1).crlf().member("a.bmp", "xyz").bytes());
+    const auto tempCatalog = app / "skins" / "tempcatal";
+    writeFile(path, c.head + "<new_file=a.bmp|3|>xyz");
     RecordingLoadHost host;
-    unpackSkinPackage(app.path(), path, cp1251Codec(), host);
+    // The stamp is looked at between preparing the catalog and the scan.
+    std::vector<std::string> catalogAtEvent;
+    host.onEvent = [&](const LoadEvent&) {
+      catalogAtEvent = std::filesystem::is_directory(tempCatalog) ? listFolder(tempCatalog)
+                                                                  : std::vector<std::string>{"?"};
+    };
+    EXPECT_EQ(unpackSkinPackage(app.path(), path, cp1251Codec(), host), UnpackOutcome::Unpacked);
 
-    ASSERT_EQ(host.messages.size(), 1u) << c.flag;
-    const MessageSpec& m = host.messages[0];
-    EXPECT_EQ(m.text, std::string(c.firstLine) + "\r\n" + "Возможно некорректная работа оболочки!");
-    EXPECT_EQ(m.title, "Sellvantorium v.3.0.0.2");
-    EXPECT_EQ(m.icon, MessageIcon::Critical);
-    EXPECT_EQ(m.buttons, MessageButtons::Ok);
-    EXPECT_EQ(readFile(app / "skins" / "tempcatal" / "a.bmp"), "xyz");
+    EXPECT_EQ(host.events, std::vector<LoadEvent>{c.event}) << c.event.stamp;
+    EXPECT_TRUE(catalogAtEvent.empty()) << c.event.stamp;
+    EXPECT_EQ(readFile(tempCatalog / "a.bmp"), "xyz") << c.event.stamp;
   }
 }
 
@@ -356,17 +364,18 @@ class UnpackTest : public ::testing::Test {
   RecordingLoadHost host;
 };
 
-TEST_F(UnpackTest, MissingPackageShowsError53DeletesSettingsAndEnds) {
+TEST_F(UnpackTest, AMissingPackageIsReportedThenTheSettingsGoThenTheProcessEnds) {
   writeFile(app / "qx.ini", "old settings");
   const auto path = appPath(app.path(), "\\skins\\gone.qxs");
+  // The window side shows its message while the settings file is still there.
+  std::vector<bool> settingsAtEvent;
+  host.onEvent = [&](const LoadEvent&) {
+    settingsAtEvent.push_back(std::filesystem::exists(app / "qx.ini"));
+  };
 
   EXPECT_EQ(unpack(path), UnpackOutcome::ProcessEnded);
-  ASSERT_EQ(host.messages.size(), 1u);
-  const MessageSpec& m = host.messages[0];
-  EXPECT_EQ(m.title, "[!]Ошибка#53");
-  EXPECT_EQ(m.text, "Файл \"" + pathToUtf8(path) + "\" не найден.\r\nПриложение будет закрыто.");
-  EXPECT_EQ(m.icon, MessageIcon::Critical);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"message", "endProcess"}));
+  EXPECT_EQ(host.events, (std::vector<LoadEvent>{PackageMissing{path}, ProcessEnd{}}));
+  EXPECT_EQ(settingsAtEvent, (std::vector<bool>{true, false}));
   EXPECT_FALSE(std::filesystem::exists(app / "qx.ini"));
   EXPECT_FALSE(std::filesystem::exists(tempCatalog())) << "nothing of the load runs";
 }
@@ -386,7 +395,9 @@ TEST_F(UnpackTest, EmptyPackageLeavesAnEmptyCatalog) {
   const auto path = skins() / "empty.qxs";
   writeFile(path, "");
   EXPECT_EQ(unpack(path), UnpackOutcome::Unpacked);
-  EXPECT_TRUE(host.messages.empty());
+  // No stamp, so it does not match; no flag asks for a warning.
+  EXPECT_EQ(host.events,
+            (std::vector<LoadEvent>{VersionMismatch{"", std::nullopt, VersionWarning::None}}));
   EXPECT_TRUE(std::filesystem::is_directory(tempCatalog()));
   EXPECT_TRUE(listFolder(tempCatalog()).empty());
 }
@@ -395,7 +406,9 @@ TEST_F(UnpackTest, APackagePathThatIsTheSkinsFolderReadsNothing) {
   // An empty skin name makes the path of the skins folder itself.
   writeFile(app / "qx.ini", "kept");
   EXPECT_EQ(unpack(appPath(app.path(), "\\skins\\")), UnpackOutcome::Unpacked);
-  EXPECT_TRUE(host.messages.empty());
+  // Not readable: no stamp, and no warning asked for.
+  EXPECT_EQ(host.events,
+            (std::vector<LoadEvent>{VersionMismatch{"", std::nullopt, VersionWarning::None}}));
   EXPECT_TRUE(listFolder(tempCatalog()).empty());
   EXPECT_TRUE(std::filesystem::exists(app / "qx.ini"));
 }

@@ -12,10 +12,11 @@
 namespace sv::test {
 
 struct AppScene {
-  // Creates the application and runs its start sequence; false when the process ended in it.
-  bool start() {
+  // Creates the application and runs its start sequence (with the command line the start was
+  // given); false when the process ended in it.
+  bool start(const CommandLine& commandLine = {}) {
     application = std::make_unique<Application>(AppEnvironment{tk, app.path(), clock, random});
-    return application->start();
+    return application->start(commandLine);
   }
 
   // The colour in the middle of the face the overlay shows now; 0xFFFFFFFF when none is shown.

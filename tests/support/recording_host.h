@@ -1,31 +1,46 @@
-// A test double for the window side of a skin load: it records what it was asked to do.
+// A test double for the window side of a skin load: it records every event it is told, in order,
+// and answers nothing. A test may look at the world as each event arrives through `onEvent`.
 #pragma once
 
-#include <string>
+#include <functional>
+#include <ostream>
 #include <vector>
 
-#include "skin/load_skin.h"
-#include "ui/message.h"
+#include "core/paths.h"
+#include "skin/load_events.h"
+
+namespace sv {
+
+// How GoogleTest prints the events when a comparison fails.
+inline void PrintTo(const VersionMismatch& e, std::ostream* os) {
+  *os << "VersionMismatch{\"" << e.stamp << "\", ";
+  if (e.flag) {
+    *os << "flag 0x" << std::hex << int{*e.flag} << std::dec;
+  } else {
+    *os << "no flag";
+  }
+  *os << ", warning " << static_cast<int>(e.warning) << "}";
+}
+inline void PrintTo(const PackageMissing& e, std::ostream* os) {
+  *os << "PackageMissing{\"" << pathToUtf8(e.packagePath) << "\"}";
+}
+inline void PrintTo(const ProcessEnd&, std::ostream* os) {
+  *os << "ProcessEnd{}";
+}
+
+}  // namespace sv
 
 namespace sv::test {
 
-class RecordingLoadHost : public SkinLoadHost {
+class RecordingLoadHost : public LoadEventHost {
  public:
-  void showMessage(const MessageSpec& message) override {
-    messages.push_back(message);
-    calls.push_back("message");
+  void report(const LoadEvent& event) override {
+    events.push_back(event);
+    if (onEvent) onEvent(event);
   }
-  void endProcess() override {
-    processEnded = true;
-    calls.push_back("endProcess");
-  }
-  void enableRenderTimer() override { calls.push_back("enableRenderTimer"); }
-  void settleChooserDialog() override { calls.push_back("settleChooserDialog"); }
-  void hideSplash() override { calls.push_back("hideSplash"); }
 
-  std::vector<MessageSpec> messages;
-  std::vector<std::string> calls;
-  bool processEnded = false;
+  std::vector<LoadEvent> events;
+  std::function<void(const LoadEvent&)> onEvent;
 };
 
 }  // namespace sv::test

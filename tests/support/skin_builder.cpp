@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/bmp.h"
 #include "skin/skin_settings.h"
+#include "support/bmp_builder.h"
 
 namespace sv::test {
 
@@ -55,9 +55,27 @@ PackageBuilder& PackageBuilder::member(std::string_view name, std::string_view c
   return *this;
 }
 
-std::string solidBmp(int width, int height, Pixel colour) {
-  const auto bytes = encodeBmp24(Bitmap(width, height, colour));
-  return std::string(bytes.begin(), bytes.end());
+SetTxtBuilder plainSetTxt() {
+  SetTxtBuilder set;
+  set.set("backOn", "1").set("backMaskMode", "1");
+  return set;
+}
+
+std::vector<std::pair<std::string, std::string>> plainSkinMembers(const PlainSkin& skin) {
+  return {{"set.txt", skin.setTxt},
+          {"back.bmp", solidBmp(skin.size.width, skin.size.height, skin.colour)},
+          {"backm.bmp", solidBmp(skin.size.width, skin.size.height, kBlack)}};
+}
+
+PackageBuilder& addPlainSkin(PackageBuilder& package, const PlainSkin& skin) {
+  for (const auto& [name, bytes] : plainSkinMembers(skin)) package.member(name, bytes).crlf();
+  return package;
+}
+
+std::string plainSkinPackage(const PlainSkin& skin, std::string_view stamp, char flag) {
+  PackageBuilder package(stamp, flag);
+  package.count(3).crlf();
+  return addPlainSkin(package, skin).bytes();
 }
 
 }  // namespace sv::test

@@ -1,5 +1,5 @@
-// Builders for the test fixtures of skins: a "set.txt" with fields at their byte positions, and
-// packages assembled tag by tag.
+// Builders for the test fixtures of skins: a "set.txt" with fields at their byte positions,
+// packages assembled tag by tag, and the plain skin that most tests of the whole program load.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,27 @@ class PackageBuilder {
   std::string bytes_;
 };
 
-// A solid bitmap as a 24-bit BMP file.
-std::string solidBmp(int width, int height, Pixel colour);
+// The set.txt of the plain skin: an opaque background (backOn 1, backMaskMode 1), nothing else.
+SetTxtBuilder plainSetTxt();
+
+// The plain skin: that set.txt, back.bmp of one colour and its black mask backm.bmp. Its face is
+// the colour all over, of the background's size (60 x 20 is the tray clock of the headless
+// toolkit, so the face fills it).
+struct PlainSkin {
+  Pixel colour = kBlack;
+  Size size{60, 20};
+  std::string setTxt = plainSetTxt().bytes();
+};
+
+// Its members in package order: set.txt, back.bmp, backm.bmp.
+std::vector<std::pair<std::string, std::string>> plainSkinMembers(const PlainSkin& skin);
+
+// Appends those members to a package, each followed by a line break.
+PackageBuilder& addPlainSkin(PackageBuilder& package, const PlainSkin& skin);
+
+// A package of the plain skin alone: the head with the given stamp and flag, a count tag of 3,
+// a line break, the members.
+std::string plainSkinPackage(const PlainSkin& skin, std::string_view stamp = "03000002",
+                             char flag = ' ');
 
 }  // namespace sv::test

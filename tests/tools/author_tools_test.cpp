@@ -7,12 +7,17 @@
 #include <sstream>
 
 #include "check.h"
+#include "core/bmp.h"
 #include "core/paths.h"
 #include "pack.h"
 #include "qxskin.h"
 #include "run_qxskin.h"
 #include "skin/skin_settings.h"
 #include "support/temp_dir.h"
+
+#ifdef SV_QXSKIN_PNG_GIF
+#include "library_decoders.h"
+#endif
 
 namespace sv {
 namespace {
@@ -184,6 +189,7 @@ TEST_F(AuthorToolsTest, CheckExitStatus) {
   EXPECT_NE(unreadable.err.find("none.qxs\": no such file"), std::string::npos);
 }
 
+#ifdef SV_QXSKIN_PNG_GIF
 TEST_F(AuthorToolsTest, PreviewWritesTwentyFramesASecond) {
   ASSERT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
   const auto gif = *dir / "run.gif";
@@ -191,26 +197,35 @@ TEST_F(AuthorToolsTest, PreviewWritesTwentyFramesASecond) {
       qxskin({"preview", str(package()), "--from", "23:59:58", "--seconds", "3", "-o", str(gif)});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("60 frames"), std::string::npos) << o.out;
-  const std::string bytes = readFile(gif);
-  ASSERT_GT(bytes.size(), 13u);
-  EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
-  EXPECT_EQ(static_cast<unsigned char>(bytes[6]), 48u);  // width 48
-  EXPECT_EQ(static_cast<unsigned char>(bytes[8]), 16u);  // height 16
-  // One image descriptor per frame, each after a graphic control block with a delay of 5.
-  int frames = 0;
-  for (std::size_t i = 0; i + 5 < bytes.size(); ++i) {
-    if (bytes.compare(i, 4, "\x21\xF9\x04\x04") == 0 && bytes[i + 4] == 5 && bytes[i + 5] == 0) {
-      ++frames;
-    }
-  }
-  EXPECT_EQ(frames, 60);
-  EXPECT_EQ(bytes.back(), '\x3B');
+  const std::string content = readFile(gif);
+  const auto read = test::decodeGif(test::bytesOf(content));
+  ASSERT_TRUE(read.ok()) << read.error();
+  const test::DecodedGif& g = read.value();
+  EXPECT_EQ(g.version, "GIF89a");
+  EXPECT_EQ(g.screen, (Size{48, 16}));
+  EXPECT_EQ(g.loopCount, 0) << "repeats forever";
+  ASSERT_EQ(g.frames.size(), 60u);
+  EXPECT_EQ(g.delays, std::vector<int>(60, 5)) << "one frame per 50 ms tick";
+  // The frames are the running face: the first is what render draws at the start, and the 41st
+  // comes at midnight, when the hours and minutes change.
+  const auto renderAt = [&](const char* time) {
+    const auto bmp = *dir / "face.bmp";
+    EXPECT_EQ(qxskin({"render", str(package()), "--time", time, "-o", str(bmp)}).status, 0);
+    const std::string bytes = readFile(bmp);
+    const auto decoded = decodeBmp(test::bytesOf(bytes));
+    return decoded.ok() ? decoded.value() : Bitmap();
+  };
+  EXPECT_EQ(g.frames[0], renderAt("23:59:58"));
+  EXPECT_EQ(g.frames[39], g.frames[0]);
+  EXPECT_EQ(g.frames[40], renderAt("00:00:00"));
+  EXPECT_NE(g.frames[40], g.frames[0]);
 
   const auto bad =
       qxskin({"preview", str(package()), "--from", "25:00:00", "--seconds", "3", "-o", str(gif)});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("--from \"25:00:00\""), std::string::npos) << bad.err;
 }
+#endif
 
 }  // namespace
 }  // namespace sv

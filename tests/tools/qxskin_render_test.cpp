@@ -8,7 +8,6 @@
 
 #include "core/bmp.h"
 #include "core/paths.h"
-#include "core/png.h"
 #include "forge.h"
 #include "overlay/render_frame.h"
 #include "pack.h"
@@ -16,6 +15,10 @@
 #include "run_qxskin.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
+
+#ifdef SV_QXSKIN_PNG_GIF
+#include "library_decoders.h"
+#endif
 
 namespace sv {
 namespace {
@@ -129,14 +132,18 @@ TEST_F(RenderCommandTest, WritesTheFaceTheProgramComposes) {
   }
 }
 
+#ifdef SV_QXSKIN_PNG_GIF
 TEST_F(RenderCommandTest, PngHoldsTheSamePixels) {
   ASSERT_EQ(qxskin({"render", str(package()), "--time", "09:05:07", "--ticks", "2", "-o",
                     str(file("face.PNG"))})
                 .status,
             0);
-  EXPECT_EQ(bytes(readFile(file("face.PNG"))),
-            encodePng(programFace(at(9, 5, 7), 2, true, std::nullopt, 0x00F0F0F0)));
+  const std::string content = readFile(file("face.PNG"));
+  const auto png = test::decodePng(test::bytesOf(content));
+  ASSERT_TRUE(png.ok()) << png.error();
+  EXPECT_EQ(png.value().image, programFace(at(9, 5, 7), 2, true, std::nullopt, 0x00F0F0F0));
 }
+#endif
 
 TEST_F(RenderCommandTest, ErrorsNameTheFileOrTheOptionAndTheReason) {
   struct Case {
@@ -144,9 +151,9 @@ TEST_F(RenderCommandTest, ErrorsNameTheFileOrTheOptionAndTheReason) {
     std::vector<std::string> said;
   };
   const std::string pkg = str(package());
-  const std::string out = str(file("x.png"));
+  const std::string out = str(file("x.bmp"));
   const std::string missing = str(file("missing.qxs"));
-  const std::string unwritable = str(file("no-such-folder/x.png"));
+  const std::string unwritable = str(file("no-such-folder/x.bmp"));
   const Case cases[] = {
       {{missing, "--time", "1:02:03", "-o", out}, {missing, "no such file"}},
       {{pkg, "-o", out}, {"--time", "required"}},
@@ -157,7 +164,13 @@ TEST_F(RenderCommandTest, ErrorsNameTheFileOrTheOptionAndTheReason) {
       {{pkg, "--time", "1:02:03", "--clock", "0x20", "-o", out}, {"--clock", "0x20"}},
       {{pkg, "--time", "1:02:03", "--button-face", "0x1000000", "-o", out}, {"0x1000000"}},
       {{pkg, "--time", "1:02:03", "--animation", "yes", "-o", out}, {"--animation"}},
+#ifdef SV_QXSKIN_PNG_GIF
       {{pkg, "--time", "1:02:03", "-o", str(file("x.jpg"))}, {"x.jpg", ".bmp or .png"}},
+      {{pkg, "--time", "1:02:03", "-o", str(file("no-such-folder/x.png"))}, {"cannot be written"}},
+#else
+      {{pkg, "--time", "1:02:03", "-o", str(file("x.jpg"))}, {"x.jpg", "must end in .bmp"}},
+      {{pkg, "--time", "1:02:03", "-o", str(file("x.png"))}, {"x.png", "writes no PNG"}},
+#endif
       {{pkg, "--time", "1:02:03"}, {"-o"}},
       {{pkg, "--time", "1:02:03", "--frames", "3", "-o", out}, {"--frames"}},
       {{pkg, pkg, "--time", "1:02:03", "-o", out}, {"one PACKAGE"}},
@@ -172,6 +185,7 @@ TEST_F(RenderCommandTest, ErrorsNameTheFileOrTheOptionAndTheReason) {
       EXPECT_NE(o.err.find(s), std::string::npos) << "\"" << s << "\" not in: " << o.err;
     }
   }
+  EXPECT_FALSE(std::filesystem::exists(file("x.bmp")));
   EXPECT_FALSE(std::filesystem::exists(file("x.png")));
 }
 

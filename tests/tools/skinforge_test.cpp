@@ -85,7 +85,7 @@ class BundledSkinsTest : public ::testing::Test {
           loadSkin(LoadEnvironment{*dir_ / "app", cp1251Codec()}, package, f->state, f->skin, host),
           LoadOutcome::Loaded)
           << f->name;
-      EXPECT_TRUE(host.messages.empty()) << f->name;
+      EXPECT_TRUE(host.events.empty()) << f->name;
       skins_->push_back(std::move(f));
     }
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <variant>
 
 #include "commands.h"
 #include "core/bmp.h"
@@ -355,6 +356,15 @@ class Checker {
   std::array<std::optional<Bitmap>, 10> digits_;
 };
 
+// What the program's load would tell of the package's version stamp.
+class VersionEvent final : public LoadEventHost {
+ public:
+  void report(const LoadEvent& event) override {
+    if (const auto* v = std::get_if<VersionMismatch>(&event)) mismatch = *v;
+  }
+  std::optional<VersionMismatch> mismatch;
+};
+
 }  // namespace
 
 CheckReport checkPackage(const std::filesystem::path& package) {
@@ -367,9 +377,10 @@ CheckReport checkPackage(const std::filesystem::path& package) {
         (in.status() == OpenStatus::NotFound ? "no such file" : "cannot be opened for reading"));
     return report;
   }
-  const VersionCheck version = readVersionStamp(package);
-  if (!version.matches) {
-    report.problems.push_back("the version stamp is \"" + version.stamp + "\", not \"" +
+  VersionEvent version;
+  checkSkinVersion(package, version);
+  if (version.mismatch) {
+    report.problems.push_back("the version stamp is \"" + version.mismatch->stamp + "\", not \"" +
                               std::string(kAcceptedStamp) + "\"");
   }
   MemorySink files;

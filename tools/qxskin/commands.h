@@ -5,6 +5,9 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <utility>
+
+#include "skin/load_events.h"
 
 namespace sv::qxskin {
 
@@ -19,12 +22,31 @@ int tooltipCommand(Args args, std::ostream& out, std::ostream& err);
 int checkCommand(Args args, std::ostream& out, std::ostream& err);
 // `qxskin new DIR`: a skin source folder to start from.
 int newCommand(Args args, std::ostream& out, std::ostream& err);
-// `qxskin preview PACKAGE --from HH:MM:SS --seconds S -o OUT.gif`: the running face.
+// `qxskin preview PACKAGE --from HH:MM:SS --seconds S -o OUT.gif`: the running face (the native
+// build only: it needs giflib).
 int previewCommand(Args args, std::ostream& out, std::ostream& err);
 
-// Reports, in one English line on `err`, what the program would make of a package's version
-// stamp; nothing when the stamp is the accepted one.
-void reportVersion(const std::filesystem::path& package, std::ostream& err);
+// Reports, in one English line on `err`, what the program makes of a version stamp of `package`
+// that is not the accepted one.
+void reportVersion(const std::filesystem::path& package, const VersionMismatch& mismatch,
+                   std::ostream& err);
+
+// The window side of a skin load, for a tool: it reports a foreign version stamp of `package` (the
+// package the user named, whichever copy is loaded) in one line, as reportVersion does, and
+// records a missing package and the end of the process for the command to word.
+class ToolLoadHost final : public LoadEventHost {
+ public:
+  ToolLoadHost(std::filesystem::path package, std::ostream& err)
+      : package_(std::move(package)), err_(err) {}
+  void report(const LoadEvent& event) override;
+
+  bool packageMissing = false;
+  bool processEnded = false;
+
+ private:
+  std::filesystem::path package_;
+  std::ostream& err_;
+};
 
 // A path in double quotes, as every message of the tool names files.
 std::string quoted(const std::filesystem::path& path);

@@ -62,29 +62,6 @@ class TempAppFolder {
   std::filesystem::path path_;
 };
 
-// The window side of the load, for a tool: the version stamp has already been reported in one
-// line, so its message boxes are only counted; anything else the program would show is printed.
-class ToolLoadHost final : public SkinLoadHost {
- public:
-  explicit ToolLoadHost(std::ostream& err) : err_(err) {}
-  void showMessage(const MessageSpec& message) override {
-    for (const VersionWarning w :
-         {VersionWarning::EarlierVersion, VersionWarning::MoreCapableVersion}) {
-      if (message == versionWarningMessage(w)) return;
-    }
-    err_ << "qxskin render: the program would show the message \"" << message.text << "\"\n";
-  }
-  void endProcess() override { ended = true; }
-  void enableRenderTimer() override {}
-  void settleChooserDialog() override {}
-  void hideSplash() override {}
-
-  bool ended = false;
-
- private:
-  std::ostream& err_;
-};
-
 }  // namespace
 
 // An unsigned decimal number that is all of `text`.
@@ -249,12 +226,12 @@ std::unique_ptr<ToolFace> ToolFace::load(const std::filesystem::path& package,
         << quoted(app.path() / "skins") << ": " << ec.message() << "\n";
     return nullptr;
   }
-  reportVersion(package, err);
-  ToolLoadHost host(err);
+  ToolLoadHost host(package, err);
   if (loadSkin(LoadEnvironment{app.path(), cp1251Codec()}, installed, face->state_, face->skin_,
                host) != LoadOutcome::Loaded ||
-      host.ended) {
-    err << name << ": " << quoted(package) << ": the program would end while loading it\n";
+      host.processEnded) {
+    err << name << ": " << quoted(package) << ": the program would end while loading it"
+        << (host.packageMissing ? " (the package was gone)" : "") << "\n";
     return nullptr;
   }
   prepareSurfaces(face->surfaces_, face->skin_.compositionSize,

@@ -1,13 +1,12 @@
 #include "pack.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <system_error>
 #include <vector>
 
 #include "core/byte_io.h"
+#include "core/fs_ops.h"
 #include "core/paths.h"
 #include "skin/package.h"
 
@@ -64,11 +63,9 @@ std::string packFolder(const std::filesystem::path& folder, const std::filesyste
   });
 
   // Written beside the target and renamed over it, so a failed pack leaves no half package.
-  std::filesystem::path temporary = package;
-  temporary += ".part";
-  {
-    OutputFile out = OutputFile::create(temporary);
-    if (!out.isOpen()) return quoted(temporary) + ": cannot create: " + std::strerror(errno);
+  std::string failure;  // what went wrong with a member, when that stopped the write
+  constexpr std::string_view kPartSuffix = ".part";
+  const ReplaceResult result = replaceFileWhole(package, kPartSuffix, [&](OutputFile& out) {
     bool ok = out.write(kPackageHead);
     ok = ok && out.write("<total_files=" + std::to_string(members.size()) + "|>\r\n");
     std::vector<std::uint8_t> chunk(64 * 1024);
@@ -78,9 +75,8 @@ std::string packFolder(const std::filesystem::path& folder, const std::filesyste
       ok = ok && out.write("<new_file=" + m.ansiName + "|" + std::to_string(m.size) + "|>");
       InputFile in = InputFile::open(m.path);
       if (!in.isOpen()) {
-        out.close();
-        std::filesystem::remove(temporary, ec);
-        return quoted(m.path) + ": cannot read";
+        failure = quoted(m.path) + ": cannot read";
+        return false;
       }
       std::uintmax_t copied = 0;
       for (std::size_t got; ok && (got = in.read(chunk)) > 0;) {
@@ -88,21 +84,24 @@ std::string packFolder(const std::filesystem::path& folder, const std::filesyste
         ok = out.write(std::span(chunk.data(), got));
       }
       if (ok && copied != m.size) {
-        out.close();
-        std::filesystem::remove(temporary, ec);
-        return quoted(m.path) + ": changed while it was packed";
+        failure = quoted(m.path) + ": changed while it was packed";
+        return false;
       }
     }
-    if (!out.close() || !ok) {
-      std::filesystem::remove(temporary, ec);
-      return quoted(package) + ": writing failed";
+    return ok;
+  });
+  switch (result.failed) {
+    case ReplaceStep::None:
+      break;
+    case ReplaceStep::Create: {
+      std::filesystem::path temporary = package;
+      temporary += kPartSuffix;
+      return quoted(temporary) + ": cannot create: " + result.error.message();
     }
-  }
-  std::filesystem::rename(temporary, package, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return quoted(package) + ": " + ec.message();
+    case ReplaceStep::Write:
+      return failure.empty() ? quoted(package) + ": writing failed" : failure;
+    case ReplaceStep::Rename:
+      return quoted(package) + ": " + result.error.message();
   }
   return {};
 }

@@ -1,12 +1,13 @@
 // qxskin preview: an animated GIF of the face as the program would run it, 20 frames a second.
+// Only the native build has it (see image_writers.h).
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
-#include "core/gif.h"
 #include "core/paths.h"
 #include "face.h"
+#include "image_writers.h"
 
 namespace sv::qxskin {
 namespace {
@@ -98,7 +99,12 @@ int previewCommand(Args args, std::ostream& out, std::ostream& err) {
                o.face.buttonFace);
     gif.addFrame(o.face.clock ? face->clock() : face->face(), kFrameMs / 10);
   }
-  if (!writeBytes(o.face.output, gif.finish())) {
+  const auto file = gif.finish();
+  if (!file) {
+    err << "qxskin preview: " << quoted(o.face.output) << ": " << file.error() << "\n";
+    return 1;
+  }
+  if (!writeBytes(o.face.output, file.value())) {
     err << "qxskin preview: " << quoted(o.face.output) << ": cannot be written\n";
     return 1;
   }

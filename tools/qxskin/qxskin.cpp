@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "commands.h"
@@ -18,9 +19,8 @@ std::string quoted(const std::filesystem::path& p) {
   return "\"" + pathToUtf8(p) + "\"";
 }
 
-void reportVersion(const std::filesystem::path& package, std::ostream& err) {
-  const VersionCheck v = readVersionStamp(package);
-  if (v.matches) return;
+void reportVersion(const std::filesystem::path& package, const VersionMismatch& v,
+                   std::ostream& err) {
   err << "qxskin: warning: " << quoted(package) << " has the version stamp \"" << v.stamp
       << "\", not \"" << kAcceptedStamp << "\"; ";
   if (!v.flag) {
@@ -34,6 +34,16 @@ void reportVersion(const std::filesystem::path& package, std::ostream& err) {
   } else {
     err << "its flag byte 0x" << std::hex << int{*v.flag} << std::dec
         << " marks nothing, so the program shows no warning\n";
+  }
+}
+
+void ToolLoadHost::report(const LoadEvent& event) {
+  if (const auto* version = std::get_if<VersionMismatch>(&event)) {
+    reportVersion(package_, *version, err_);
+  } else if (std::holds_alternative<PackageMissing>(event)) {
+    packageMissing = true;
+  } else if (std::holds_alternative<ProcessEnd>(event)) {
+    processEnded = true;
   }
 }
 
@@ -104,7 +114,8 @@ int unpackCommand(Args args, std::ostream& out, std::ostream& err) {
         << (ec ? ": " + ec.message() : std::string()) << "\n";
     return 1;
   }
-  reportVersion(package, err);
+  ToolLoadHost version(package, err);
+  checkSkinVersion(package, version);
   InputFile in = InputFile::open(package);
   ByteStream stream(in);
   ReportingFolderSink sink(folder, err);
@@ -171,7 +182,11 @@ const std::vector<Command>& commands() {
        "centred on it, unscaled and cut off where it is larger. --animation off draws what the\n"
        "program draws with animation switched off: no colour cycling, no animation layers.\n"
        "--button-face sets the system colour the face is cleared with (default 0xF0F0F0; red is\n"
-       "the lowest byte). OUT ending in .bmp gets a 24-bit BMP, .png a PNG.\n",
+       "the lowest byte). OUT ending in .bmp gets a 24-bit BMP"
+#ifdef SV_QXSKIN_PNG_GIF
+       ", .png a PNG"
+#endif
+       ".\n",
        renderCommand},
       {"tooltip", "qxskin tooltip YYYY-MM-DD", "print the date tooltip of a day",
        "Prints, in UTF-8, the text the program shows as the tooltip of the clock on that day,\n"
@@ -192,15 +207,19 @@ const std::vector<Command>& commands() {
        "digits 0 to 9 with their masks. qxskin pack DIR -o NAME.qxs then gives a working skin\n"
        "that shows HH:MM; edit the bitmaps and fields from there.\n",
        newCommand},
+#ifdef SV_QXSKIN_PNG_GIF
+      // giflib is there in the native build only.
       {"preview",
        "qxskin preview PACKAGE --from HH:MM:SS --seconds S [--date YYYY-MM-DD]\n"
        "       [--animation on|off] [--clock WxH] [--button-face 0xBBGGRR] -o OUT.gif",
        "an animated GIF of the running face",
        "Loads PACKAGE as the program does and writes an animated GIF of the face as it would\n"
        "run from the given time on, 20 frames a second (one per tick of the render timer), for\n"
-       "S seconds (1 to 600). --clock WxH shows the face centred in a clock of that size. The\n"
-       "GIF encoder is our own (LZW, a colour table per frame).\n",
+       "S seconds (1 to 600). --clock WxH shows the face centred in a clock of that size. Each\n"
+       "frame has a colour table of its own; one of more than 256 colours is reduced to 3-3-2\n"
+       "bits per channel.\n",
        previewCommand},
+#endif
   };
   return list;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace sv {
 
@@ -22,6 +24,10 @@ class HeadlessToolkit::HeadlessTimer final : public Timer {
   ~HeadlessTimer() override { state_->alive = false; }
 
   void setEnabled(bool enabled) override {
+    if (enabled != state_->enabled) {
+      tk_.note("timer " + std::to_string(state_->intervalMs) + " ms " +
+               (enabled ? "enabled" : "disabled"));
+    }
     if (enabled && !state_->enabled) state_->dueMs = tk_.nowMs_ + state_->intervalMs;
     state_->enabled = enabled;
   }
@@ -32,7 +38,9 @@ class HeadlessToolkit::HeadlessTimer final : public Timer {
   std::shared_ptr<TimerState> state_;
 };
 
-HeadlessToolkit::HeadlessToolkit(HeadlessOptions options) : options_(options) {}
+HeadlessToolkit::HeadlessToolkit(HeadlessOptions options) : options_(options) {
+  shell_.setTree(classicShellTree(options_.trayClock));
+}
 
 HeadlessToolkit::~HeadlessToolkit() = default;
 
@@ -94,25 +102,86 @@ void HeadlessToolkit::endProcess() {
   log_.push_back("process ended");
 }
 
-// --- The tray clock ------------------------------------------------------------------------------
+// --- The tray clock and the shell
+// -----------------------------------------------------------------
 
-namespace {
-constexpr NativeWindow kTaskbar = 0x10, kNotifyArea = 0x20, kClock = 0x30;
-}  // namespace
-
-NativeWindow HeadlessToolkit::findWindow(std::string_view className) {
-  return options_.trayClock && className == "Shell_TrayWnd" ? kTaskbar : 0;
+WindowTreeDocument classicShellTree(const std::optional<ScreenRect>& clock) {
+  WindowTreeDocument d;
+  if (!clock) return d;
+  const ScreenRect taskbar{0, clock->top - 10, std::max(1024, clock->right + 20),
+                           clock->bottom + 10};
+  const ScreenRect notify{clock->left - 40, clock->top - 2, clock->right + 4, clock->bottom + 2};
+  const ScreenRect monitor{0, 0, taskbar.right, taskbar.bottom};
+  d.windows.push_back(WindowRecord{kHeadlessTaskbar, 0, "Shell_TrayWnd", taskbar, true, true,
+                                   "explorer.exe", 96, monitor});
+  d.windows.push_back(WindowRecord{kHeadlessNotifyArea, kHeadlessTaskbar, "TrayNotifyWnd", notify,
+                                   true, false, "", 0, std::nullopt});
+  d.windows.push_back(WindowRecord{kHeadlessClock, kHeadlessNotifyArea, "TrayClockWClass", *clock,
+                                   true, false, "", 0, std::nullopt});
+  return d;
 }
 
+// As FindWindowA does: the first top-level window of the class in the z-order, shown or not.
+NativeWindow HeadlessToolkit::findWindow(std::string_view className) {
+  const std::vector<NativeWindow> found = shell_.windowTree().topLevelWindows(className, 1);
+  return found.empty() ? 0 : found.front();
+}
+
+// As FindWindowExA does: the first child of the class, or for parent 0 the first top-level one.
 NativeWindow HeadlessToolkit::findWindowEx(NativeWindow parent, std::string_view className) {
-  if (parent == kTaskbar && className == "TrayNotifyWnd") return kNotifyArea;
-  if (parent == kNotifyArea && className == "TrayClockWClass") return kClock;
+  if (parent == 0) return findWindow(className);
+  WindowTree& tree = shell_.windowTree();
+  for (const NativeWindow child : tree.children(parent, 4096)) {
+    if (tree.className(child) == className) return child;
+  }
   return 0;
 }
 
 std::optional<ScreenRect> HeadlessToolkit::windowRect(NativeWindow window) {
-  if (window == kClock && options_.trayClock) return *options_.trayClock;
-  return std::nullopt;
+  return window ? shell_.windowTree().windowRect(window) : std::nullopt;
+}
+
+void HeadlessClockAutomation::requestClock(const ClockAutomationRequest& request) {
+  ++requests_;
+  const bool running = std::any_of(pending_.begin(), pending_.end(),
+                                   [&](const auto& r) { return r.taskbar == request.taskbar; });
+  if (!running) pending_.push_back(request);
+}
+
+void HeadlessClockAutomation::answer(NativeWindow taskbar, ClockAutomationAnswer answer) {
+  std::erase_if(pending_, [&](const auto& r) { return r.taskbar == taskbar; });
+  if (handler_) handler_(taskbar, std::move(answer));
+}
+
+void HeadlessShell::setTree(const WindowTreeDocument& document) {
+  document_ = document;
+  tree_ = RecordedWindowTree(document_);
+}
+
+void HeadlessShell::change(ShellChange change) {
+  if (!tk_.processEnded() && handler_) handler_(change);
+}
+
+void HeadlessShell::setFullscreen(NativeWindow taskbar, FullscreenState state) {
+  std::erase_if(fullscreen_, [&](const auto& f) { return f.first == taskbar; });
+  if (state != FullscreenState::None) fullscreen_.emplace_back(taskbar, state);
+}
+
+FullscreenState HeadlessShell::fullscreenState(NativeWindow window) {
+  for (const auto& [taskbar, state] : fullscreen_) {
+    if (taskbar == window) return state;
+  }
+  return FullscreenState::None;
+}
+
+std::string HeadlessShell::shortTimeText(const LocalTime& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d:%02d", time.hour, time.minute);
+  return text;
+}
+
+std::int64_t HeadlessShell::monotonicMs() {
+  return tk_.nowMs();
 }
 
 const AnsiCodec& HeadlessToolkit::ansiCodec() const {
@@ -125,7 +194,7 @@ std::unique_ptr<OverlayWindow> HeadlessToolkit::createOverlayWindow(OverlayEvent
   ++overlaysCreated_;
   log_.push_back("overlay created");
   auto w = std::make_unique<HeadlessOverlay>(*this, events);
-  overlay_ = w.get();
+  overlays_.push_back(w.get());
   return w;
 }
 
@@ -154,7 +223,7 @@ HeadlessOverlay::HeadlessOverlay(HeadlessToolkit& tk, OverlayEvents& events)
     : tk_(tk), events_(events) {}
 
 HeadlessOverlay::~HeadlessOverlay() {
-  if (tk_.overlay_ == this) tk_.overlay_ = nullptr;
+  std::erase(tk_.overlays_, this);
 }
 
 int HeadlessOverlay::innerWidthPixels() const {
@@ -182,7 +251,49 @@ void HeadlessOverlay::close() {
   closed_ = true;
   visible_ = false;
   tk_.log_.push_back("overlay closed");
-  if (tk_.overlay_ == this) tk_.overlay_ = nullptr;
+  std::erase(tk_.overlays_, this);
+}
+
+void HeadlessOverlay::joinClock(NativeWindow clock, Size size) {
+  if (closed_) return;
+  ++placements_;
+  parent_ = clock;
+  covered_.reset();
+  topMost_ = false;
+  left_ = top_ = 0;
+  outerWidth_ = static_cast<float>(std::max(0, size.width)) * tk_.options_.twipsPerPixel;
+  outerHeight_ = static_cast<float>(std::max(0, size.height)) * tk_.options_.twipsPerPixel;
+}
+
+void HeadlessOverlay::coverRect(const ScreenRect& rect) {
+  if (closed_) return;
+  ++placements_;
+  parent_ = 0;
+  covered_ = rect;
+  topMost_ = true;
+  const float tpp = tk_.options_.twipsPerPixel;
+  left_ = static_cast<float>(rect.left) * tpp;
+  top_ = static_cast<float>(rect.top) * tpp;
+  outerWidth_ = static_cast<float>(std::max(0, rect.right - rect.left)) * tpp;
+  outerHeight_ = static_cast<float>(std::max(0, rect.bottom - rect.top)) * tpp;
+}
+
+void HeadlessOverlay::keepAbove(NativeWindow taskbar) {
+  if (closed_) return;
+  keptAbove_ = taskbar;
+  ++keepAboveCalls_;
+}
+
+void HeadlessOverlay::hide() {
+  if (closed_ || !visible_) return;
+  visible_ = false;
+  tk_.log_.push_back("overlay hidden");
+}
+
+void HeadlessOverlay::setAccessibleName(std::string_view text) {
+  if (text == accessibleName_) return;
+  accessibleName_ = text;
+  ++accessibleNameChanges_;
 }
 
 void HeadlessOverlay::mouseDown(MouseButton button) {
@@ -225,6 +336,11 @@ void HeadlessChooser::show() {
   if (closed_) return;
   if (!visible_) tk_.note("chooser shown");
   visible_ = true;
+}
+
+void HeadlessChooser::setEnabled(bool enabled) {
+  if (enabled != enabled_) tk_.note(enabled ? "chooser enabled" : "chooser disabled");
+  enabled_ = enabled;
 }
 
 void HeadlessChooser::close() {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/recorded_window_tree.h"
+#include "app/window_tree_text.h"
+#include "ui/instance_gate.h"
 #include "ui/toolkit.h"
 
 namespace sv {
@@ -20,8 +23,78 @@ struct HeadlessOptions {
   // Twips per pixel of the simulated display (15 at 96 dots per inch, 12 at 120).
   float twipsPerPixel = 15.0f;
   Pixel buttonFace = 0x00F0F0F0;
-  // The tray clock's rectangle in screen pixels; none means there is no taskbar at all.
+  // The tray clock's rectangle in screen pixels; none means there is no taskbar at all. The
+  // shell's tree is a classic taskbar around it (classicShellTree), until a test sets another.
   std::optional<ScreenRect> trayClock = ScreenRect{944, 738, 1004, 758};
+};
+
+// The window IDs of the classic tree.
+inline constexpr NativeWindow kHeadlessTaskbar = 0x10, kHeadlessNotifyArea = 0x20,
+                              kHeadlessClock = 0x30;
+
+// A primary taskbar along the bottom of a screen, explorer's, with the chain "Shell_TrayWnd" >
+// "TrayNotifyWnd" > "TrayClockWClass" and the clock at `clock`; an empty tree for none.
+WindowTreeDocument classicShellTree(const std::optional<ScreenRect>& clock);
+
+// The UI Automation search of the in-memory shell: it records each request, and a test hands
+// the answer over when it likes (from "the event loop", never from inside requestClock).
+class HeadlessClockAutomation final : public ClockAutomation {
+ public:
+  void requestClock(const ClockAutomationRequest& request) override;
+  void setAnswerHandler(
+      std::function<void(NativeWindow taskbar, ClockAutomationAnswer answer)> handler) override {
+    handler_ = std::move(handler);
+  }
+  // The searches asked for and not answered yet, oldest first.
+  const std::vector<ClockAutomationRequest>& pending() const { return pending_; }
+  int requests() const { return requests_; }
+  // Answers the search for `taskbar` (whether or not one was asked for).
+  void answer(NativeWindow taskbar, ClockAutomationAnswer answer);
+
+ private:
+  std::function<void(NativeWindow, ClockAutomationAnswer)> handler_;
+  std::vector<ClockAutomationRequest> pending_;
+  int requests_ = 0;
+};
+
+// The shell of the in-memory toolkit: a window tree a test sets and changes, word of changes a
+// test sends, the fullscreen state a test sets for a monitor's taskbar.
+class HeadlessShell final : public Shell {
+ public:
+  explicit HeadlessShell(HeadlessToolkit& tk) : tk_(tk) {}
+
+  WindowTree& windowTree() override { return tree_; }
+  ClockAutomation* clockAutomation() override { return automationOn_ ? &automation_ : nullptr; }
+  void setChangeHandler(std::function<void(ShellChange)> handler) override {
+    handler_ = std::move(handler);
+  }
+  void watchWindows(const std::vector<NativeWindow>& windows) override { watched_ = windows; }
+  FullscreenState fullscreenState(NativeWindow window) override;
+  std::string shortTimeText(const LocalTime& time) override;
+  std::int64_t monotonicMs() override;
+
+  // --- What a test drives ---
+  // The shell's windows from now on (a taskbar moved, one came or went).
+  void setTree(const WindowTreeDocument& document);
+  const WindowTreeDocument& document() const { return document_; }
+  // Sends word of a change, as the platform does from its event loop.
+  void change(ShellChange change);
+  // Exclusive fullscreen on the monitor of `taskbar`, or none.
+  void setFullscreen(NativeWindow taskbar, FullscreenState state);
+  // Without UI Automation, as on a platform that has none.
+  void setAutomationAvailable(bool on) { automationOn_ = on; }
+  HeadlessClockAutomation& automation() { return automation_; }
+  const std::vector<NativeWindow>& watched() const { return watched_; }
+
+ private:
+  HeadlessToolkit& tk_;
+  WindowTreeDocument document_;
+  RecordedWindowTree tree_;
+  HeadlessClockAutomation automation_;
+  bool automationOn_ = true;
+  std::function<void(ShellChange)> handler_;
+  std::vector<NativeWindow> watched_;
+  std::vector<std::pair<NativeWindow, FullscreenState>> fullscreen_;
 };
 
 class HeadlessOverlay final : public OverlayWindow {
@@ -37,7 +110,10 @@ class HeadlessOverlay final : public OverlayWindow {
   int innerHeightPixels() const override;
   void setLeftTwips(float twips) override { left_ = twips; }
   void setTopTwips(float twips) override { top_ = twips; }
-  void setParent(NativeWindow parent) override { parent_ = parent; }
+  void setParent(NativeWindow parent) override {
+    parent_ = parent;
+    ++placements_;
+  }
 
   void setPicTimeLeft(int pixels) override { picLeft_ = pixels; }
   void setPicTimeTop(int pixels) override { picTop_ = pixels; }
@@ -51,9 +127,27 @@ class HeadlessOverlay final : public OverlayWindow {
   bool visible() const override { return visible_ && !closed_; }
   void close() override;
 
+  void joinClock(NativeWindow clock, Size size) override;
+  void coverRect(const ScreenRect& rect) override;
+  void keepAbove(NativeWindow taskbar) override;
+  void hide() override;
+  void setAccessibleName(std::string_view text) override;
+  void setAccessibleHelp(std::string_view text) override { accessibleHelp_ = text; }
+
   // What a test looks at.
   bool closed() const { return closed_; }
   NativeWindow parent() const { return parent_; }
+  // The screen rectangle a top-level face covers (none while it is a child, or before).
+  const std::optional<ScreenRect>& coveredRect() const { return covered_; }
+  // The calls that put the window somewhere: setParent, joinClock and coverRect.
+  int placements() const { return placements_; }
+  bool topMost() const { return topMost_; }
+  // The taskbars keepAbove was asked about, the last one first; and how often.
+  NativeWindow keptAbove() const { return keptAbove_; }
+  int keepAboveCalls() const { return keepAboveCalls_; }
+  const std::string& accessibleName() const { return accessibleName_; }
+  const std::string& accessibleHelp() const { return accessibleHelp_; }
+  int accessibleNameChanges() const { return accessibleNameChanges_; }
   float leftTwips() const { return left_; }
   float topTwips() const { return top_; }
   int picTimeLeft() const { return picLeft_; }
@@ -81,6 +175,14 @@ class HeadlessOverlay final : public OverlayWindow {
   std::string tooltip_;
   bool visible_ = false;
   bool closed_ = false;
+  std::optional<ScreenRect> covered_;
+  int placements_ = 0;
+  bool topMost_ = false;
+  NativeWindow keptAbove_ = 0;
+  int keepAboveCalls_ = 0;
+  std::string accessibleName_;
+  std::string accessibleHelp_;
+  int accessibleNameChanges_ = 0;
 };
 
 class HeadlessSplash final : public SplashWindow {
@@ -109,7 +211,7 @@ class HeadlessChooser final : public ChooserWindow {
   void setChecked(bool checked) override { checked_ = checked; }
   bool checked() const override { return checked_; }
   void setApplyEnabled(bool enabled) override { applyEnabled_ = enabled; }
-  void setEnabled(bool enabled) override { enabled_ = enabled; }
+  void setEnabled(bool enabled) override;
   bool enabled() const override { return enabled_; }
   void show() override;
   bool visible() const override { return visible_ && !closed_; }
@@ -188,6 +290,13 @@ class HeadlessToolkit final : public Toolkit {
   void setShellRestartHandler(std::function<void()> handler) override {
     shellRestarted_ = std::move(handler);
   }
+  void setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) override {
+    handOver_ = std::move(handler);
+  }
+  void setEndRequestHandler(std::function<void()> handler) override {
+    endRequested_ = std::move(handler);
+  }
+  HeadlessShell& shell() override { return shell_; }
   Pixel buttonFaceColour() const override { return options_.buttonFace; }
   const AnsiCodec& ansiCodec() const override;
 
@@ -202,6 +311,20 @@ class HeadlessToolkit final : public Toolkit {
   void restartShell() {
     if (!ended_ && shellRestarted_) shellRestarted_();
   }
+  // Another start handed these bytes over; they arrive as the event loop would pass them on,
+  // between events. False when nothing took them (no handler, or the process has ended).
+  bool receiveHandOver(std::span<const std::uint8_t> payload) {
+    if (ended_ || !handOver_) return false;
+    const auto handler = handOver_;
+    handler(payload);
+    return true;
+  }
+  // Something outside asks the program to end.
+  void requestEnd() {
+    if (ended_ || !endRequested_) return;
+    const auto handler = endRequested_;
+    handler();
+  }
 
   // Moves the simulated clock on, firing every timer that falls due, in time order.
   void advance(int ms);
@@ -214,7 +337,8 @@ class HeadlessToolkit final : public Toolkit {
   const std::vector<PopupMenu>& menusShown() const { return menus_; }
   const std::vector<SystemProgram>& programsStarted() const { return programs_; }
   // Window events in order: "overlay created", "overlay shown", "overlay closed",
-  // "splash shown", "splash hidden", "chooser shown", ...
+  // "splash shown", "splash hidden", "chooser shown", "chooser disabled", "timer 50 ms enabled",
+  // ...
   const std::vector<std::string>& log() const { return log_; }
   void note(std::string event) { log_.push_back(std::move(event)); }
   // Forgets the message boxes, menus, program starts and log entries recorded so far, so that a
@@ -226,8 +350,11 @@ class HeadlessToolkit final : public Toolkit {
     log_.clear();
   }
 
-  // The window of each kind that is open now (not closed), or null.
-  HeadlessOverlay* overlay() const { return overlay_; }
+  // The window of each kind that is open now (not closed), or null; of the overlays the one made
+  // first (frmView's own window: it is made before the faces of the other taskbars).
+  HeadlessOverlay* overlay() const { return overlays_.empty() ? nullptr : overlays_.front(); }
+  // Every overlay that is open, in the order they were made.
+  const std::vector<HeadlessOverlay*>& overlays() const { return overlays_; }
   HeadlessSplash* splash() const { return splash_; }
   HeadlessChooser* chooser() const { return chooser_; }
   HeadlessAbout* about() const { return about_; }
@@ -248,12 +375,56 @@ class HeadlessToolkit final : public Toolkit {
   std::vector<PopupMenu> menus_;
   std::vector<SystemProgram> programs_;
   std::vector<std::string> log_;
-  HeadlessOverlay* overlay_ = nullptr;
+  std::vector<HeadlessOverlay*> overlays_;
   HeadlessSplash* splash_ = nullptr;
   HeadlessChooser* chooser_ = nullptr;
   HeadlessAbout* about_ = nullptr;
   int overlaysCreated_ = 0;
   std::function<void()> shellRestarted_;
+  std::function<void(std::span<const std::uint8_t>)> handOver_;
+  std::function<void()> endRequested_;
+  HeadlessShell shell_{*this};
+};
+
+// The user session of simulated starts: one instance of the program holds its claim, and a later
+// start reaches that instance's toolkit.
+class HeadlessSession {
+ public:
+  // The toolkit of the instance that holds the claim, or null.
+  HeadlessToolkit* holder() const { return holder_; }
+
+ private:
+  friend class HeadlessInstanceGate;
+  HeadlessToolkit* holder_ = nullptr;
+};
+
+// One start's view of the session; the claim it takes goes with it.
+class HeadlessInstanceGate final : public InstanceGate {
+ public:
+  HeadlessInstanceGate(HeadlessSession& session, HeadlessToolkit& toolkit)
+      : session_(session), toolkit_(toolkit) {}
+  ~HeadlessInstanceGate() override {
+    if (session_.holder_ == &toolkit_) session_.holder_ = nullptr;
+  }
+  HeadlessInstanceGate(const HeadlessInstanceGate&) = delete;
+  HeadlessInstanceGate& operator=(const HeadlessInstanceGate&) = delete;
+
+  bool claim() override {
+    if (session_.holder_ && session_.holder_ != &toolkit_) return false;
+    session_.holder_ = &toolkit_;
+    return true;
+  }
+  bool handOver(std::span<const std::uint8_t> payload) override {
+    ++handOvers_;
+    return session_.holder_ && session_.holder_ != &toolkit_ &&
+           session_.holder_->receiveHandOver(payload);
+  }
+  int handOvers() const { return handOvers_; }
+
+ private:
+  HeadlessSession& session_;
+  HeadlessToolkit& toolkit_;
+  int handOvers_ = 0;
 };
 
 }  // namespace sv

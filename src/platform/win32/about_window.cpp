@@ -58,7 +58,7 @@ Win32About::Win32About(ToolkitContext& context, AboutEvents& events)
   plainFont_ = d.sansSerif(8.25f);
   linkFont_ = d.sansSerif(8.25f, FontWeight::Normal, FontUnderline::Underlined);
   for (std::size_t i = 0; i < frames_.size(); ++i) {
-    frames_[i] = win::Bitmap(
+    frames_[i] = win::BitmapHandle(
         static_cast<HBITMAP>(LoadImageW(context_.instance, MAKEINTRESOURCEW(kFrameResources[i]),
                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   }
@@ -97,7 +97,7 @@ void Win32About::showFrame(int index) {
   DibSurface& surface = view_->surface();
   // 2. Clear the view to its back colour; 3. the frame at (0, 0), scaled.
   surface.fill(GetSysColor(COLOR_BTNFACE));
-  const win::Bitmap& frame = frames_[static_cast<std::size_t>(index)];
+  const win::BitmapHandle& frame = frames_[static_cast<std::size_t>(index)];
   BITMAP info{};
   if (frame && frameDc_ && GetObjectW(frame.get(), sizeof info, &info) == sizeof info) {
     const Selected selected(frameDc_.get(), frame.get());

@@ -43,7 +43,7 @@ class Win32About final : public AboutWindow, private Window {
   Font boldFont_, plainFont_, linkFont_;
   HWND ok_ = nullptr;
   std::unique_ptr<AnimationView> view_;
-  std::array<win::Bitmap, 4> frames_;
+  std::array<win::BitmapHandle, 4> frames_;
   MemoryDc frameDc_;
 };
 

@@ -28,7 +28,8 @@ bool DibSurface::resize(int width, int height) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  bitmap_ = win::Bitmap(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  bitmap_ =
+      win::BitmapHandle(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap_ || !bits) {
     bitmap_.reset();
     return false;
@@ -40,7 +41,7 @@ bool DibSurface::resize(int width, int height) {
   return true;
 }
 
-void DibSurface::copyFrom(const sv::Bitmap& frame) {
+void DibSurface::copyFrom(const Bitmap& frame) {
   if (!bits_) return;
   // GDI may still be drawing into the section from an earlier call.
   GdiFlush();

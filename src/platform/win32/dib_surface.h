@@ -27,7 +27,7 @@ class DibSurface {
 
   // Copies `frame` in at the top-left corner, clipped to the surface. The frame's pixels are
   // 0x00BBGGRR, the DIB's are 0x00RRGGBB: red and blue swap places on the way.
-  void copyFrom(const sv::Bitmap& frame);
+  void copyFrom(const Bitmap& frame);
   void fill(COLORREF colour);
   // Copies the whole surface to `target` at (x, y).
   void paintTo(HDC target, int x, int y) const;
@@ -40,7 +40,7 @@ class DibSurface {
   std::uint32_t* bits_ = nullptr;  // top-down rows, owned by bitmap_
   // Declared in this order so that the selection is undone before the bitmap and the DC go.
   MemoryDc dc_;
-  win::Bitmap bitmap_;
+  win::BitmapHandle bitmap_;
   Selected selected_{nullptr, nullptr};
 };
 

@@ -91,7 +91,7 @@ struct KernelTraits {
   static void close(HANDLE h) { CloseHandle(h); }
 };
 
-using Bitmap = Owned<GdiTraits<HBITMAP>>;
+using BitmapHandle = Owned<GdiTraits<HBITMAP>>;
 using Font = Owned<GdiTraits<HFONT>>;
 using Brush = Owned<GdiTraits<HBRUSH>>;
 using Pen = Owned<GdiTraits<HPEN>>;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "platform/win32/accessible_face.h"
 #include "platform/win32/wide_text.h"
 
 namespace sv::win {
@@ -11,8 +12,9 @@ namespace sv::win {
 // section; WM_PAINT copies it, and the background is never erased, so nothing flickers.
 class OverlayPicture final : public Window {
  public:
-  OverlayPicture(ToolkitContext& context, OverlayEvents& events, HWND parent)
-      : context_(context), events_(events) {
+  OverlayPicture(ToolkitContext& context, OverlayEvents& events, HWND parent,
+                 const std::wstring& name, const std::wstring& help)
+      : context_(context), events_(events), name_(name), help_(help) {
     create({classes::kPicTime, L"", WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, parent,
             context_.instance});
   }
@@ -45,6 +47,9 @@ class OverlayPicture final : public Window {
         events.picTimeDoubleClick();
         return 0;
       }
+      case WM_GETOBJECT:
+        if (const auto object = faceObject(hwnd(), wParam, lParam, name_, help_)) return *object;
+        return defaultHandling(message, wParam, lParam);
       default:
         return defaultHandling(message, wParam, lParam);
     }
@@ -74,6 +79,8 @@ class OverlayPicture final : public Window {
 
   ToolkitContext& context_;
   OverlayEvents& events_;
+  const std::wstring& name_;
+  const std::wstring& help_;
   DibSurface surface_;
 };
 
@@ -82,7 +89,8 @@ Win32Overlay::Win32Overlay(ToolkitContext& context, OverlayEvents& events) : con
   create({classes::kOverlay, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
           RECT{0, 0, d.pixelsX(outerWidth_), d.pixelsY(outerHeight_)}, nullptr, context_.instance});
   if (!alive()) return;
-  picTime_ = std::make_unique<OverlayPicture>(context_, events, hwnd());
+  picTime_ =
+      std::make_unique<OverlayPicture>(context_, events, hwnd(), accessibleName_, accessibleHelp_);
 
   // The date tooltip over picTime. TTF_SUBCLASS lets the control watch picTime's mouse itself;
   // TTS_ALWAYSTIP because the overlay is never the active window.
@@ -206,7 +214,7 @@ void Win32Overlay::setPicTimeHeight(int pixels) {
   placePicTime();
 }
 
-void Win32Overlay::present(const sv::Bitmap& frame) {
+void Win32Overlay::present(const Bitmap& frame) {
   if (!picTime_ || !picTime_->alive()) return;
   picTime_->surface().copyFrom(frame);
   // One copy to the screen per frame, right now rather than when the queue runs dry.
@@ -215,7 +223,8 @@ void Win32Overlay::present(const sv::Bitmap& frame) {
 }
 
 void Win32Overlay::setTooltip(std::string_view text) {
-  // The text is rebuilt every 50 ms but changes once a day: tell the control only then.
+  // frmView hands over a text only when the date has changed, so this runs once a day and on a
+  // new window's first tick; a text the control already shows is not sent again.
   if (text == tooltip_ || !tooltipWindow_ || !picTime_) return;
   tooltip_ = text;
   tooltipWide_ = widen(text);
@@ -228,7 +237,12 @@ void Win32Overlay::setTooltip(std::string_view text) {
 }
 
 void Win32Overlay::show() {
-  if (alive()) ShowWindow(hwnd(), SW_SHOWNA);
+  if (!alive()) return;
+  ShowWindow(hwnd(), SW_SHOWNA);
+  // Shown again after a fullscreen program: the taskbar has come back above it meanwhile.
+  if (topLevelFace_) {
+    SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 bool Win32Overlay::visible() const {
@@ -239,6 +253,98 @@ void Win32Overlay::close() {
   tooltipWindow_.reset();
   destroy();
   picTime_.reset();
+}
+
+LRESULT Win32Overlay::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETOBJECT) {
+    if (const auto object = faceObject(hwnd(), wParam, lParam, accessibleName_, accessibleHelp_)) {
+      return *object;
+    }
+  }
+  return defaultHandling(message, wParam, lParam);
+}
+
+void Win32Overlay::becomeTopLevel() {
+  if (!topLevelFace_) {
+    LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+    if (style & WS_CHILD) {
+      style = (style & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP;
+      SetParent(hwnd(), nullptr);
+      SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
+    }
+    // Never taking the activation from the program in front; the top-most band comes with the
+    // SetWindowPos of coverRect.
+    const LONG_PTR ex = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
+    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, ex | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+  }
+  topLevelFace_ = true;
+}
+
+void Win32Overlay::becomeChild(HWND parent) {
+  LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+  style = (style & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD;
+  if (topLevelFace_) {
+    // The top-most band is left by SetWindowPos only; the style bit follows it.
+    SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const LONG_PTR ex = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
+    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_NOACTIVATE));
+  }
+  SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
+  SetParent(hwnd(), parent);
+  topLevelFace_ = false;
+}
+
+void Win32Overlay::joinClock(NativeWindow clock, Size size) {
+  const HWND parent = reinterpret_cast<HWND>(clock);
+  if (!alive() || !parent || !IsWindow(parent)) return;
+  if (GetParent(hwnd()) != parent || topLevelFace_) becomeChild(parent);
+  const Display& d = context_.display;
+  outerWidth_ = static_cast<float>(size.width) * d.twipsPerPixelX();
+  outerHeight_ = static_cast<float>(size.height) * d.twipsPerPixelY();
+  left_ = top_ = 0;
+  SetWindowPos(hwnd(), HWND_TOP, 0, 0, size.width, size.height, SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Win32Overlay::coverRect(const ScreenRect& rect) {
+  if (!alive()) return;
+  becomeTopLevel();
+  const Display& d = context_.display;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  outerWidth_ = static_cast<float>(width) * d.twipsPerPixelX();
+  outerHeight_ = static_cast<float>(height) * d.twipsPerPixelY();
+  left_ = static_cast<float>(rect.left) * d.twipsPerPixelX();
+  top_ = static_cast<float>(rect.top) * d.twipsPerPixelY();
+  SetWindowPos(hwnd(), HWND_TOPMOST, rect.left, rect.top, width, height,
+               SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Win32Overlay::keepAbove(NativeWindow taskbar) {
+  const HWND below = reinterpret_cast<HWND>(taskbar);
+  if (!alive() || !topLevelFace_ || !IsWindowVisible(hwnd()) || !below) return;
+  // The windows above ours, up to the top of the z-order (a short walk: the face sits among the
+  // few top-most windows); the face is raised only when the taskbar is one of them.
+  constexpr int kMostAbove = 512;
+  int steps = 0;
+  HWND w = GetWindow(hwnd(), GW_HWNDPREV);
+  while (w && w != below && ++steps < kMostAbove) w = GetWindow(w, GW_HWNDPREV);
+  if (w != below && steps < kMostAbove) return;
+  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Overlay::hide() {
+  if (alive()) ShowWindow(hwnd(), SW_HIDE);
+}
+
+void Win32Overlay::setAccessibleName(std::string_view text) {
+  // Once a minute: the window's text is what the system's accessible object and UI Automation
+  // read as the name, of the face and of picTime under the mouse.
+  accessibleName_ = widen(text);
+  if (alive()) SetWindowTextW(hwnd(), accessibleName_.c_str());
+  if (picTime_ && picTime_->alive()) SetWindowTextW(picTime_->hwnd(), accessibleName_.c_str());
+}
+
+void Win32Overlay::setAccessibleHelp(std::string_view text) {
+  accessibleHelp_ = widen(text);
 }
 
 }  // namespace sv::win

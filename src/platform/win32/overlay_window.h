@@ -1,6 +1,9 @@
 // frmView on Win32: a borderless tool window with no taskbar button that becomes a child of the
 // tray clock, with picTime as a child window that shows each finished frame from a DIB section,
-// carries the date tooltip and reports the mouse.
+// carries the date tooltip and reports the mouse. Where no clock window exists it stays a
+// top-level window over the clock's rectangle: top-most, never activated, raised again above the
+// taskbar. Its window text (and picTime's) is the time for screen readers, and its accessible
+// object adds the date as help text (accessible_face.h).
 #pragma once
 
 #include <windows.h>
@@ -38,12 +41,19 @@ class Win32Overlay final : public OverlayWindow, private Window {
   void setPicTimeWidth(int pixels) override;
   void setPicTimeHeight(int pixels) override;
   Size picTimeSize() const override { return picSize_; }
-  void present(const sv::Bitmap& frame) override;
+  void present(const Bitmap& frame) override;
   void setTooltip(std::string_view text) override;
 
   void show() override;
   bool visible() const override;
   void close() override;
+
+  void joinClock(NativeWindow clock, Size size) override;
+  void coverRect(const ScreenRect& rect) override;
+  void keepAbove(NativeWindow taskbar) override;
+  void hide() override;
+  void setAccessibleName(std::string_view text) override;
+  void setAccessibleHelp(std::string_view text) override;
 
   // For tests of the toolkit itself.
   HWND windowHandle() const { return hwnd(); }
@@ -52,9 +62,13 @@ class Win32Overlay final : public OverlayWindow, private Window {
   const std::string& tooltipText() const { return tooltip_; }
 
  private:
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void applySize();
   void applyPosition();
   void placePicTime();
+  // From a child of the clock to a top-level window, or back; the styles change with it.
+  void becomeTopLevel();
+  void becomeChild(HWND parent);
 
   ToolkitContext& context_;
   // The design size and position, replaced when the window joins the clock.
@@ -64,6 +78,9 @@ class Win32Overlay final : public OverlayWindow, private Window {
   Size picSize_;
   std::string tooltip_;
   std::wstring tooltipWide_;
+  std::wstring accessibleName_;
+  std::wstring accessibleHelp_;
+  bool topLevelFace_ = false;  // placed by coverRect
   std::unique_ptr<OverlayPicture> picTime_;
   SystemWindow tooltipWindow_;
 };

@@ -1,8 +1,13 @@
 #include "platform/win32/sellvantorium.h"
 
+#include <shellapi.h>
+
 #include <string>
+#include <utility>
 
 #include "app/application.h"
+#include "core/text_codec.h"
+#include "platform/win32/instance_gate.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace sv::win {
@@ -36,12 +41,42 @@ std::filesystem::path executableFolder() {
   return std::filesystem::path(buffer).parent_path();
 }
 
-int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder) {
-  Win32Toolkit toolkit(instance);
-  SystemClock clock;
-  SplitMixRandom random;
-  const AppEnvironment env{toolkit, appFolder, clock, random};
-  return runApplication(env, [&toolkit] { return toolkit.runMessageLoop(); });
+CommandLine processCommandLine() {
+  CommandLine commandLine;
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size > 0) {
+    std::wstring folder(size, L'\0');
+    const DWORD n = GetCurrentDirectoryW(size, folder.data());
+    if (n > 0 && n < size) {
+      folder.resize(n);
+      commandLine.workingFolder = utf16ToUtf8(std::wstring_view(folder));
+    }
+  }
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments) return commandLine;
+  for (int i = 1; i < count; ++i) {
+    commandLine.arguments.push_back(utf16ToUtf8(std::wstring_view(arguments[i])));
+  }
+  LocalFree(arguments);
+  return commandLine;
+}
+
+int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
+                     const CommandLine& commandLine, ElementSource automationSource) {
+  // The claim comes before any window: a later start must find the owner window of the running
+  // instance, never one of its own.
+  Win32InstanceGate gate;
+  return startInstance(gate, commandLine,
+                       [&] {
+                         Win32Toolkit toolkit(instance, std::move(automationSource));
+                         SystemClock clock;
+                         SplitMixRandom random;
+                         const AppEnvironment env{toolkit, appFolder, clock, random};
+                         return runApplication(env, commandLine,
+                                               [&toolkit] { return toolkit.runMessageLoop(); });
+                       })
+      .exitCode;
 }
 
 }  // namespace sv::win

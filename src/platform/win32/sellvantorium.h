@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "app/instance.h"
 #include "core/clock.h"
+#include "platform/win32/win32_clock_automation.h"
 
 namespace sv::win {
 
@@ -19,7 +21,15 @@ class SystemClock final : public Clock {
 // The folder of the running executable.
 std::filesystem::path executableFolder();
 
-// Runs the program with `appFolder` as its application folder until the process ends.
-int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder);
+// The command line of this process: its working folder and its arguments after the program's
+// name, split the way the system splits them (quotes group, and go).
+CommandLine processCommandLine();
+
+// Runs the program with `appFolder` as its application folder until the process ends. When
+// another instance runs in the session already, `commandLine` is handed over to it instead and
+// this returns at once, having shown nothing. `automationSource` stands in for the UI Automation
+// search (the end-to-end host's stand-in shells); empty, the system's search runs.
+int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
+                     const CommandLine& commandLine = {}, ElementSource automationSource = {});
 
 }  // namespace sv::win

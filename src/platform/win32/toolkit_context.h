@@ -34,4 +34,8 @@ inline constexpr wchar_t kAbout[] = L"SellvantoriumAbout";
 inline constexpr wchar_t kPicture[] = L"SellvantoriumPicture";
 }  // namespace classes
 
+// The title of the hidden owner window, by which (with its class) a later start, the installer
+// and the uninstaller find the running program.
+inline constexpr wchar_t kOwnerWindowTitle[] = L"Sellvantorium";
+
 }  // namespace sv::win

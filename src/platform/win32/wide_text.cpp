@@ -25,7 +25,7 @@ std::optional<std::wstring> toWide(UINT codePage, DWORD flags, std::string_view 
   return out;
 }
 
-// `usedDefault` is null where the code page does not allow the argument (UTF-8 and friends).
+// To an ANSI code page; UTF-8 comes from utf16ToUtf8 alone.
 std::optional<std::string> fromWide(UINT codePage, DWORD flags, std::wstring_view text,
                                     BOOL* usedDefault) {
   if (text.empty()) return std::string();
@@ -53,21 +53,22 @@ std::wstring widen(std::string_view utf8) {
 }
 
 std::string narrow(std::wstring_view wide) {
-  return fromWide(CP_UTF8, 0, wide, nullptr).value_or("");
+  return utf16ToUtf8(wide);
 }
 
 std::optional<std::string> SystemAnsiCodec::toUtf8(std::string_view ansi) const {
+  // What MultiByteToWideChar makes of a code page is whole UTF-16: no surrogate stands alone.
   const auto wide = toWide(codePage_, MB_ERR_INVALID_CHARS, ansi);
   if (!wide) return std::nullopt;
-  return fromWide(CP_UTF8, WC_ERR_INVALID_CHARS, *wide, nullptr);
+  return utf16ToUtf8(*wide);
 }
 
 std::optional<std::string> SystemAnsiCodec::fromUtf8(std::string_view utf8) const {
   const auto wide = toWide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8);
   if (!wide) return std::nullopt;
-  // A system whose ANSI code page is UTF-8 maps everything; it refuses the best-fit flag and the
-  // used-default answer, and only invalid UTF-16 can fail.
-  if (isUtf8(codePage_)) return fromWide(CP_UTF8, WC_ERR_INVALID_CHARS, *wide, nullptr);
+  // A system whose ANSI code page is UTF-8 maps everything: the valid UTF-8 that came in goes
+  // out again (the API would refuse the best-fit flag and the used-default answer for it).
+  if (isUtf8(codePage_)) return utf16ToUtf8(*wide);
   BOOL usedDefault = FALSE;
   auto out = fromWide(codePage_, WC_NO_BEST_FIT_CHARS, *wide, &usedDefault);
   if (!out || usedDefault) return std::nullopt;

@@ -1,7 +1,9 @@
 #include "platform/win32/win32_toolkit.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
+#include "app/instance.h"
 #include "platform/win32/about_window.h"
 #include "platform/win32/chooser_window.h"
 #include "platform/win32/handles.h"
@@ -9,23 +11,30 @@
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/splash_window.h"
+#include "platform/win32/win32_shell.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_messages.h"
 
 namespace sv::win {
 
 // --- The owner window ----------------------------------------------------------------------------
 
 // A hidden top-level window: it receives the timers' ticks, owns the popup menu while it is up,
-// and hears the taskbar's broadcast when the shell starts again (broadcasts reach top-level
-// windows only, so no message-only window would do).
+// and hears the taskbar's broadcast when the shell starts again and the system's when the display
+// or the work area changes (broadcasts reach top-level windows only, so no message-only window
+// would do); the shell's window events and the UI Automation answers come to it too. A later
+// start of the program finds it by its class and title and hands its command line over to it;
+// the uninstaller asks it to close.
 class OwnerWindow final : public Window {
  public:
   OwnerWindow(Win32Toolkit& toolkit, HINSTANCE instance) : toolkit_(toolkit) {
-    create({classes::kOwner, L"Sellvantorium", WS_POPUP, WS_EX_TOOLWINDOW, RECT{0, 0, 0, 0},
+    create({classes::kOwner, kOwnerWindowTitle, WS_POPUP, WS_EX_TOOLWINDOW, RECT{0, 0, 0, 0},
             nullptr, instance});
-    // An elevated process would otherwise not hear the broadcast of an ordinary shell.
+    // An elevated process would otherwise not hear the broadcast of an ordinary shell, nor the
+    // hand-over of an ordinary start (whose bytes are checked whole before anything uses them).
     if (alive()) {
       ChangeWindowMessageFilterEx(hwnd(), toolkit_.taskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+      ChangeWindowMessageFilterEx(hwnd(), WM_COPYDATA, MSGFLT_ALLOW, nullptr);
     }
   }
   ~OwnerWindow() override { destroy(); }
@@ -42,6 +51,35 @@ class OwnerWindow final : public Window {
       Win32Toolkit& toolkit = toolkit_;
       toolkit.shellRestarted();
       return 0;
+    }
+    if (message == WM_COPYDATA) {
+      // The sender waits for the answer: the bytes are only queued here.
+      return toolkit_.queueHandOver(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    }
+    if (message == messages::kHandOverQueued) return 0;  // it only woke the message loop
+    if (message == WM_CLOSE) {
+      // Never the default, which would destroy this window and leave the program running
+      // without its timers.
+      Win32Toolkit& toolkit = toolkit_;
+      toolkit.endRequested();
+      return 0;
+    }
+    // Each of these ends in the logic, which may do anything: nothing of this object after.
+    switch (message) {
+      case WM_DISPLAYCHANGE:
+        toolkit_.win32Shell().displayChanged();
+        return 0;
+      case WM_SETTINGCHANGE:
+        toolkit_.win32Shell().settingChanged(wParam, lParam);
+        return 0;
+      case messages::kShellEvent:
+        toolkit_.win32Shell().shellEvent(wParam != 0);
+        return 0;
+      case messages::kAutomationAnswered:
+        toolkit_.win32Shell().automationAnswered();
+        return 0;
+      default:
+        break;
     }
     return defaultHandling(message, wParam, lParam);
   }
@@ -86,7 +124,10 @@ class Win32Toolkit::Win32Timer final : public Timer {
 
 // --- The toolkit ---------------------------------------------------------------------------------
 
-Win32Toolkit::Win32Toolkit(HINSTANCE instance) {
+Win32Toolkit::Win32Toolkit(HINSTANCE instance, ElementSource automationSource) {
+  // The UI thread is a single-threaded apartment: the face windows hand accessible objects to
+  // screen readers through COM.
+  comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
@@ -111,13 +152,24 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) {
 
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   owner_ = std::make_unique<OwnerWindow>(*this, instance);
+  shell_ = std::make_unique<Win32Shell>(
+      ownerWindow(),
+      [this](std::function<void()> onTick) { return createTimer(250, false, std::move(onTick)); },
+      std::move(automationSource));
 }
 
 Win32Toolkit::~Win32Toolkit() {
+  shell_.reset();
   for (const auto& [id, slot] : timers_) {
     if (slot->enabled) KillTimer(ownerWindow(), id);
     slot->enabled = false;
   }
+  owner_.reset();
+  if (comInitialised_) CoUninitialize();
+}
+
+Shell& Win32Toolkit::shell() {
+  return *shell_;
 }
 
 HWND Win32Toolkit::ownerWindow() const {
@@ -163,6 +215,50 @@ void Win32Toolkit::timerFired(UINT_PTR id) {
 
 void Win32Toolkit::setShellRestartHandler(std::function<void()> handler) {
   shellRestart_ = std::move(handler);
+}
+
+void Win32Toolkit::setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) {
+  handOver_ = std::move(handler);
+}
+
+void Win32Toolkit::setEndRequestHandler(std::function<void()> handler) {
+  endRequest_ = std::move(handler);
+}
+
+bool Win32Toolkit::queueHandOver(const COPYDATASTRUCT* data) {
+  if (!data || data->dwData != kHandOverTag || data->cbData > kHandOverMaxBytes ||
+      (data->cbData != 0 && !data->lpData) || pendingHandOvers_.size() >= kMaxPendingHandOvers) {
+    return false;
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(data->lpData);
+  pendingHandOvers_.emplace_back(bytes, bytes + data->cbData);
+  PostMessageW(ownerWindow(), messages::kHandOverQueued, 0, 0);
+  return true;
+}
+
+void Win32Toolkit::deliverHandOvers() {
+  // Only here, between the messages of the outer loop: a modal box or the popup menu runs a loop
+  // of its own, and a handler that is running has not returned to this one.
+  if (deliveringHandOver_) return;
+  deliveringHandOver_ = true;
+  while (!pendingHandOvers_.empty()) {
+    const std::vector<std::uint8_t> payload = std::move(pendingHandOvers_.front());
+    pendingHandOvers_.pop_front();
+    if (handOver_) {
+      const auto handler = handOver_;
+      handler(payload);
+    }
+  }
+  deliveringHandOver_ = false;
+}
+
+void Win32Toolkit::endRequested() {
+  if (!endRequest_) {
+    PostQuitMessage(0);
+    return;
+  }
+  const std::function<void()> handler = endRequest_;
+  handler();
 }
 
 void Win32Toolkit::shellRestarted() {
@@ -293,6 +389,9 @@ bool Win32Toolkit::dispatch(MSG& msg) {
 int Win32Toolkit::runMessageLoop() {
   MSG msg{};
   for (;;) {
+    // Also before the first wait: a hand-over may have come while a modal loop ran outside any
+    // message of this loop (a message box of the start).
+    deliverHandOvers();
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     dispatch(msg);
@@ -302,11 +401,13 @@ int Win32Toolkit::runMessageLoop() {
 
 bool Win32Toolkit::pumpMessages() {
   MSG msg{};
+  deliverHandOvers();
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (!dispatch(msg)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
+    deliverHandOvers();
   }
   return true;
 }

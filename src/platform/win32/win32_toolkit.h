@@ -5,22 +5,29 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_clock_automation.h"
 #include "ui/toolkit.h"
 
 namespace sv::win {
 
 class OwnerWindow;
+class Win32Shell;
 struct TimerSlot;
 
 class Win32Toolkit final : public Toolkit {
  public:
-  explicit Win32Toolkit(HINSTANCE instance);
+  // `automationSource` stands in for the UI Automation search (a stand-in shell's); empty, the
+  // search is the system's.
+  explicit Win32Toolkit(HINSTANCE instance, ElementSource automationSource = {});
   ~Win32Toolkit() override;
   Win32Toolkit(const Win32Toolkit&) = delete;
   Win32Toolkit& operator=(const Win32Toolkit&) = delete;
@@ -41,6 +48,9 @@ class Win32Toolkit final : public Toolkit {
   NativeWindow findWindowEx(NativeWindow parent, std::string_view className) override;
   std::optional<ScreenRect> windowRect(NativeWindow window) override;
   void setShellRestartHandler(std::function<void()> handler) override;
+  void setHandOverHandler(std::function<void(std::span<const std::uint8_t>)> handler) override;
+  void setEndRequestHandler(std::function<void()> handler) override;
+  Shell& shell() override;
 
   Pixel buttonFaceColour() const override;
   const AnsiCodec& ansiCodec() const override { return codec_; }
@@ -57,19 +67,35 @@ class Win32Toolkit final : public Toolkit {
   void timerFired(UINT_PTR id);
   void shellRestarted();
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
+  // A WM_COPYDATA: queued when it carries a hand-over's tag within the limits; true when it was.
+  bool queueHandOver(const COPYDATASTRUCT* data);
+  // WM_CLOSE: ends the program through the end-request handler.
+  void endRequested();
+  Win32Shell& win32Shell() { return *shell_; }
 
  private:
   class Win32Timer;
   friend class Win32Timer;
   bool dispatch(MSG& msg);
+  // Passes queued hand-overs to the handler; the message loops call it between messages.
+  void deliverHandOvers();
+
+  // More than this many waiting is no user's double clicks.
+  static constexpr std::size_t kMaxPendingHandOvers = 32;
 
   ToolkitContext context_;
   SystemAnsiCodec codec_;
   UINT taskbarCreated_ = 0;
+  bool comInitialised_ = false;
   std::unique_ptr<OwnerWindow> owner_;
+  std::unique_ptr<Win32Shell> shell_;
   std::map<UINT_PTR, std::shared_ptr<TimerSlot>> timers_;
   UINT_PTR nextTimerId_ = 1;
   std::function<void()> shellRestart_;
+  std::function<void(std::span<const std::uint8_t>)> handOver_;
+  std::function<void()> endRequest_;
+  std::deque<std::vector<std::uint8_t>> pendingHandOvers_;
+  bool deliveringHandOver_ = false;
 };
 
 // A command line that starts `path` with `arguments`: the path in quotes, so that a folder with

@@ -7,7 +7,6 @@
 // clang-format on
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,39 +28,16 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_toolkit.h"
 #include "ui/texts.h"
+#include "win32_test_support.h"
 
 namespace sv::win {
 namespace {
 
 // --- Helpers -------------------------------------------------------------------------------------
 
-bool haveDisplay() {
-  static const bool have = [] {
-    const HWND h = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
-    if (h) DestroyWindow(h);
-    return h != nullptr;
-  }();
-  return have;
-}
-
-#define REQUIRE_DISPLAY() \
-  if (!haveDisplay()) GTEST_SKIP() << "no display to create windows on"
-
-template <typename Done>
-bool pumpUntil(Win32Toolkit& tk, int ms, Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    tk.pumpMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-  tk.pumpMessages();
-  return done();
-}
-
-void pumpFor(Win32Toolkit& tk, int ms) {
-  pumpUntil(tk, ms, [] { return false; });
-}
+using test::haveDisplay;
+using test::pumpFor;
+using test::pumpUntil;
 
 RECT clientRectInParent(HWND child) {
   RECT r{};

@@ -1,0 +1,109 @@
+// The shell watch: the locator's runs, the UI Automation answers, and the timers that say when to
+// place the faces again.
+#include "app/shell_watch.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sv {
+
+ShellWatch::ShellWatch(Toolkit& toolkit, std::function<void()> onFollow,
+                       std::function<void()> onCheck)
+    : toolkit_(toolkit), onFollow_(std::move(onFollow)), onCheck_(std::move(onCheck)) {
+  Shell& shell = toolkit_.shell();
+  shell.setChangeHandler([this](ShellChange change) { changed(change); });
+  if (ClockAutomation* automation = shell.clockAutomation()) {
+    automation->setAnswerHandler([this](NativeWindow taskbar, ClockAutomationAnswer answer) {
+      answered(taskbar, std::move(answer));
+    });
+  }
+  settle_ = toolkit_.createTimer(kSettleMs, false, [this] {
+    settle_->setEnabled(false);
+    onFollow_();
+  });
+  check_ = toolkit_.createTimer(kCheckIntervalMs, true, [this] { checkTick(); });
+}
+
+ShellWatch::~ShellWatch() {
+  Shell& shell = toolkit_.shell();
+  shell.setChangeHandler(nullptr);
+  if (ClockAutomation* automation = shell.clockAutomation()) automation->setAnswerHandler(nullptr);
+  shell.watchWindows({});
+}
+
+void ShellWatch::checkTick() {
+  if (noTaskbar_ && ++checksWhileNone_ >= kFollowWhileNoneChecks) {
+    checksWhileNone_ = 0;
+    onFollow_();
+    return;
+  }
+  onCheck_();
+}
+
+void ShellWatch::changed(ShellChange change) {
+  if (change == ShellChange::ZOrder) {
+    // A taskbar raised above a face hides the face until the face is raised too: at once.
+    onCheck_();
+    return;
+  }
+  // The clock may have moved with its taskbar: the next look asks UI Automation again.
+  invalidateAnswers();
+  if (!settle_->enabled()) settle_->setEnabled(true);
+}
+
+void ShellWatch::invalidateAnswers() {
+  for (const Search& s : searches_) answers_.invalidate(s.taskbar);
+}
+
+void ShellWatch::answered(NativeWindow taskbar, ClockAutomationAnswer answer) {
+  answers_.store(taskbar, std::move(answer), toolkit_.shell().monotonicMs());
+  onFollow_();
+}
+
+void ShellWatch::request(const Search& search, std::int64_t nowMs) {
+  answers_.markRequested(search.taskbar, nowMs);
+  toolkit_.shell().clockAutomation()->requestClock(
+      ClockAutomationRequest{search.taskbar, search.root});
+}
+
+void ShellWatch::refreshSearches() {
+  if (searches_.empty() || !toolkit_.shell().clockAutomation()) return;
+  const std::int64_t now = toolkit_.shell().monotonicMs();
+  for (const Search& s : searches_) {
+    if (answers_.due(s.taskbar, now)) request(s, now);
+  }
+}
+
+std::vector<TaskbarPlacement> ShellWatch::locate(Size faceSize) {
+  Shell& shell = toolkit_.shell();
+  std::vector<TaskbarPlacement> placements =
+      locateTaskbars(shell.windowTree(), LocatorInput{faceSize, &answers_});
+
+  std::vector<NativeWindow> taskbars;
+  std::vector<NativeWindow> watch;
+  searches_.clear();
+  for (const TaskbarPlacement& p : placements) {
+    taskbars.push_back(p.taskbar);
+    watch.push_back(p.taskbar);
+    if (p.clockWindow) watch.push_back(p.clockWindow);
+    if (p.automationRoot) searches_.push_back(Search{p.taskbar, p.automationRoot});
+  }
+  answers_.keepOnly(taskbars);
+  noTaskbar_ = placements.empty();
+  if (!noTaskbar_) checksWhileNone_ = 0;
+  refreshSearches();
+  if (watch != watched_) {
+    watched_ = std::move(watch);
+    shell.watchWindows(watched_);
+  }
+  return placements;
+}
+
+const TaskbarPlacement* primaryPlacement(const std::vector<TaskbarPlacement>& placements) {
+  const auto it = std::find_if(placements.begin(), placements.end(), [](const TaskbarPlacement& p) {
+    return p.kind == TaskbarKind::Primary;
+  });
+  return it == placements.end() ? nullptr : &*it;
+}
+
+}  // namespace sv

@@ -1,0 +1,116 @@
+// The face windows of frmView, one for each taskbar with a clock. The face of the primary taskbar
+// is frmView's own window, which the load joins to the clock; every other taskbar gets a window
+// of its own, made, placed again and closed here as the shell changes. Each face has its own
+// picTime, sized to its clock, and shows the one face that each tick composes; each opens the
+// menu on a right click and has the date tooltip, the time as its accessible name and the date
+// as its help text. A top-level face hides while a fullscreen program covers its monitor.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/taskbar_locator.h"
+#include "core/bitmap.h"
+#include "ui/toolkit.h"
+
+namespace sv {
+
+// How a face window stands now.
+struct FacePlace {
+  FaceHost host = FaceHost::NoFace;
+  NativeWindow clock = 0;  // ChildOfClock: the clock window it is a child of
+  ScreenRect rect;         // TopLevel: the screen rectangle it covers
+  Size size;               // its size in pixels
+  friend bool operator==(const FacePlace&, const FacePlace&) = default;
+};
+
+class TaskbarFaces {
+ public:
+  TaskbarFaces(Toolkit& toolkit, OverlayEvents& events);
+  ~TaskbarFaces();
+  TaskbarFaces(const TaskbarFaces&) = delete;
+  TaskbarFaces& operator=(const TaskbarFaces&) = delete;
+
+  // frmView's own window as the face of the primary taskbar, standing as the load left it;
+  // `picTime` is its visible surface, which renderFrame fills.
+  void adoptPrimary(OverlayWindow& window, Bitmap& picTime, const FacePlace& place,
+                    NativeWindow taskbar);
+
+  // Brings the faces in line with the locator's `placements`: a face whose clock moved or changed
+  // size is placed again (a joined face stays the clock's child and takes its new size), a
+  // taskbar that came gets a face and the face of one that went is closed; a top-level face hides
+  // while a fullscreen program covers its taskbar's monitor, or while its taskbar is gone, and
+  // comes back above the taskbar after.
+  void follow(const std::vector<TaskbarPlacement>& placements, Shell& shell);
+  // Whether anything a face rests on differs from what the last follow saw: its taskbar's
+  // rectangle, visibility or top-most flag, its monitor's fullscreen state, its clock window's
+  // rectangle. Allocates nothing.
+  bool stale(Shell& shell) const;
+  // Puts every shown top-level face back above its taskbar where the taskbar came above it.
+  void keepAbove();
+
+  // The composed face onto every face but frmView's own (renderFrame presents that one).
+  void presentToOthers(const Bitmap& composed, Pixel buttonFace);
+
+  // Shows every face that is not hidden; from then on a new face is shown as it comes.
+  void show();
+  // Closes the windows of the other faces; frmView closes its own.
+  void close();
+
+  // The date tooltip and help text, and the accessible name, of every face (and of those to come).
+  void setTooltip(std::string_view dateText);
+  void setAccessibleName(std::string_view timeText);
+
+  // What tests and the leak check look at.
+  std::size_t count() const { return faces_.size(); }
+  const FacePlace& place(std::size_t i) const { return faces_[i]->place; }
+  NativeWindow taskbar(std::size_t i) const { return faces_[i]->taskbar; }
+  bool hidden(std::size_t i) const { return faces_[i]->hidden; }
+  const OverlayWindow& window(std::size_t i) const { return *faces_[i]->window; }
+
+ private:
+  // What a face's place was decided from, as the shell's tree reads it.
+  struct Basis {
+    NativeWindow taskbar = 0;  // 0: none, nothing to compare
+    std::optional<ScreenRect> taskbarRect;
+    bool taskbarVisible = false;
+    bool taskbarTopMost = false;
+    FullscreenState fullscreen = FullscreenState::None;
+    NativeWindow clock = 0;
+    std::optional<ScreenRect> clockRect;
+    friend bool operator==(const Basis&, const Basis&) = default;
+  };
+  static Basis basisOf(const TaskbarPlacement* placement, Shell& shell);
+
+  struct Face {
+    NativeWindow taskbar = 0;
+    OverlayWindow* window = nullptr;
+    std::unique_ptr<OverlayWindow> owned;  // null for frmView's own window
+    Bitmap ownPicTime;
+    Bitmap* picTime = nullptr;
+    FacePlace place;
+    Basis basis;
+    bool hidden = false;    // for a fullscreen program, or a taskbar that is gone
+    bool shownNow = false;  // what show() or hide() was last called for
+  };
+
+  void placeFace(Face& face, const TaskbarPlacement* placement, Shell& shell);
+  void applyVisibility(Face& face);
+  std::unique_ptr<Face> makeFace(NativeWindow taskbar);
+
+  Toolkit& toolkit_;
+  OverlayEvents& events_;
+  std::vector<std::unique_ptr<Face>> faces_;  // frmView's own first
+  // Closed faces: a face may go while a handler of its own window runs (the menu's loop), so the
+  // object stays until this set goes.
+  std::vector<std::unique_ptr<Face>> retired_;
+  bool shown_ = false;
+  std::string tooltip_;
+  std::string name_;
+};
+
+}  // namespace sv

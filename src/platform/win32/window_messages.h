@@ -1,0 +1,17 @@
+// The program's own window messages, WM_APP + n, all in one place.
+#pragma once
+
+#include <windows.h>
+
+namespace sv::win::messages {
+
+// To the owner window: the UI Automation worker has answers ready.
+inline constexpr UINT kAutomationAnswered = WM_APP + 1;
+// To the owner window: a window event of the shell came (wParam: 1 for the z-order, 0 for a
+// move, a size change, a window shown or hidden).
+inline constexpr UINT kShellEvent = WM_APP + 2;
+// To the owner window when a hand-over was queued: it wakes the message loop, which passes the
+// hand-over on between messages.
+inline constexpr UINT kHandOverQueued = WM_APP + 3;
+
+}  // namespace sv::win::messages

@@ -1,0 +1,485 @@
+// The faces of every taskbar over the in-memory toolkit: one composition a tick shown on each,
+// the menu from any face, the faces following the shell (a taskbar moved, a clock resized, a
+// taskbar that comes and goes), a top-level face hidden while a fullscreen program covers its
+// monitor, the UI Automation answers, and the accessible name that follows the minute.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/frm_main.h"
+#include "app/frm_view.h"
+#include "app/shell_watch.h"
+#include "app/window_tree_text.h"
+#include "platform/headless/headless_toolkit.h"
+#include "recorded_taskbars.h"
+#include "support/app_scene.h"
+#include "support/skin_builder.h"
+#include "support/temp_dir.h"
+
+namespace sv {
+namespace {
+
+using test::writeFile;
+
+constexpr Pixel kTeal = rgb(0, 96, 112);
+constexpr Pixel kButtonFace = HeadlessOptions{}.buttonFace;
+constexpr ScreenRect kMonitor{0, 0, 1920, 1080};
+
+// --- Trees -------------------------------------------------------------------------------------
+
+WindowRecord taskbarWindow(NativeWindow id, std::string_view cls, ScreenRect rect,
+                           std::string process = "explorer.exe") {
+  return WindowRecord{id, 0, std::string(cls), rect, true, true, std::move(process), 96, kMonitor};
+}
+WindowRecord child(NativeWindow id, NativeWindow parent, std::string_view cls, ScreenRect rect) {
+  return WindowRecord{id, parent, std::string(cls), rect, true, false, "", 0, std::nullopt};
+}
+
+constexpr NativeWindow kTaskbar = 0x100, kBridge = 0x102, kNotify = 0x104, kClockBridge = 0x106;
+constexpr ScreenRect kBottom{0, 1032, 1920, 1080}, kTop{0, 0, 1920, 48};
+
+// Windows 11 from build 22621.1344: an empty notification area, the clock inside the bridge.
+WindowTreeDocument win11(ScreenRect taskbar) {
+  WindowTreeDocument d;
+  d.windows.push_back(taskbarWindow(kTaskbar, kPrimaryTaskbarClass, taskbar));
+  d.windows.push_back(child(kBridge, kTaskbar, kContentBridgeClass, taskbar));
+  d.windows.push_back(child(kNotify, kTaskbar, kNotifyAreaClass,
+                            ScreenRect{1700, taskbar.top, 1920, taskbar.bottom}));
+  return d;
+}
+
+// Windows 11 before it: the clock is a bridge window inside the notification area.
+WindowTreeDocument win11Bridge(ScreenRect clock) {
+  WindowTreeDocument d = win11(kBottom);
+  d.windows.push_back(child(kClockBridge, kNotify, kContentBridgeClass, clock));
+  return d;
+}
+
+WindowTreeDocument recorded(std::string_view name) {
+  for (const test::EmbeddedFile& f : test::recordedTaskbars()) {
+    if (f.name == name) return readWindowTreeText(f.bytes).document;
+  }
+  ADD_FAILURE() << "no recorded tree " << name;
+  return {};
+}
+
+// The face (the plain skin, 60 x 20) at the far end of a 48 px high taskbar of a 96 dpi monitor.
+constexpr ScreenRect kFallbackBottom{1848, 1046, 1908, 1066};
+constexpr ScreenRect kFallbackTop{1848, 14, 1908, 34};
+
+Size sizeOf(const ScreenRect& r) {
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// The colour at the middle of what an overlay shows now.
+Pixel middle(const HeadlessOverlay& o) {
+  const Bitmap& f = o.lastFrame();
+  return f.empty() ? 0xFFFFFFFF : f.at(f.width() / 2, f.height() / 2);
+}
+
+class FacesTest : public ::testing::Test, public test::AppScene {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(app / "skins");
+    writeFile(app / "skins" / "a.qxs", test::plainSkinPackage({kTeal}));
+  }
+  void startWith(const WindowTreeDocument& tree) {
+    tk.shell().setTree(tree);
+    ASSERT_TRUE(start());
+  }
+  const TaskbarFaces& faces() { return application->frmView()->faces(); }
+};
+
+// --- Several taskbars ---------------------------------------------------------------------------
+
+TEST_F(FacesTest, EveryTaskbarWithAClockGetsAFaceJoinedToItsClock) {
+  startWith(recorded("win10-two-secondary.txt"));
+  const std::vector<HeadlessOverlay*>& overlays = tk.overlays();
+  ASSERT_EQ(overlays.size(), 3u);
+  // frmView's own window on the classic clock, the others on each ClockButton, sized to it.
+  const std::vector<std::pair<NativeWindow, Size>> expected = {
+      {0x100e2, {67, 40}}, {0x3011a, {121, 60}}, {0x40216, {129, 40}}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(overlays[i]->parent(), expected[i].first) << i;
+    EXPECT_EQ(overlays[i]->picTimeSize(), expected[i].second) << i;
+    EXPECT_EQ(overlays[i]->innerWidthPixels(), expected[i].second.width) << i;
+    EXPECT_TRUE(overlays[i]->visible()) << i;
+    EXPECT_EQ(overlays[i]->coveredRect(), std::nullopt) << i;
+  }
+  EXPECT_EQ(overlays[0], tk.overlay()) << "the primary face is frmView's own window";
+}
+
+TEST_F(FacesTest, OneCompositionATickIsShownOnEveryFaceCentredInItsOwnClock) {
+  // The whole face is the cycling colour: red climbs by 5 each time a frame is composed, so a
+  // second composition in a tick would show as a step of 10.
+  const std::string setTxt = test::plainSetTxt()
+                                 .set("backOn", "0")
+                                 .set("colorCycleOn", "1")
+                                 .set("redMode", "1")
+                                 .set("redDirection", "+")
+                                 .set("redStep", "  5")
+                                 .set("redLimit", "255")
+                                 .bytes();
+  writeFile(app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {60, 20}, setTxt}));
+  startWith(recorded("win10-two-secondary.txt"));
+  ASSERT_EQ(tk.overlays().size(), 3u);
+  for (int tick = 1; tick <= 4; ++tick) {
+    tk.advance(50);
+    for (const HeadlessOverlay* o : tk.overlays()) {
+      EXPECT_EQ(o->framesPresented(), tick);
+      // The composed face (40 x 19 without a background) in the middle of each clock, the button
+      // face around it.
+      const Bitmap& f = o->lastFrame();
+      ASSERT_EQ(f.size(), o->picTimeSize());
+      EXPECT_EQ(f.at(f.width() / 2, f.height() / 2), rgb(static_cast<std::uint8_t>(5 * tick), 0, 0))
+          << "tick " << tick;
+      EXPECT_EQ(f.at(0, 0), kButtonFace);
+      const int x0 = centringOffset(f.width(), 40), y0 = centringOffset(f.height(), 19);
+      EXPECT_EQ(f.at(x0, y0), rgb(static_cast<std::uint8_t>(5 * tick), 0, 0));
+      EXPECT_EQ(f.at(x0 - 1, y0), kButtonFace);
+      EXPECT_EQ(f.at(x0 + 40, y0), kButtonFace);
+    }
+  }
+}
+
+TEST_F(FacesTest, ARightClickOnAnyFaceOpensTheMenuAndADoubleClickThePanel) {
+  startWith(recorded("win10-two-secondary.txt"));
+  ASSERT_EQ(tk.overlays().size(), 3u);
+  tk.overlays()[2]->rightClick();
+  tk.overlays()[1]->rightClick();
+  EXPECT_EQ(tk.menusShown().size(), 2u);
+  tk.overlays()[1]->mouseDown(MouseButton::Left);
+  EXPECT_EQ(tk.menusShown().size(), 2u) << "only the right button";
+  tk.overlays()[2]->doubleClick();
+  ASSERT_EQ(tk.programsStarted().size(), 1u);
+  EXPECT_EQ(tk.programsStarted()[0].arguments, "shell32.dll,Control_RunDLL Timedate.cpl");
+
+  // A skin chosen from a secondary face's menu restarts every face.
+  tk.onPopupMenu = [](const PopupMenu&) { return MenuChoice{MenuItem::SkinName, 0}; };
+  tk.overlays()[1]->rightClick();
+  EXPECT_TRUE(tk.overlays().empty()) << "every face closed for the restart";
+  EXPECT_TRUE(tk.splash()->visible());
+  tk.advance(50);
+  EXPECT_EQ(tk.overlays().size(), 3u);
+  EXPECT_EQ(tk.overlaysCreated(), 6);
+}
+
+TEST_F(FacesTest, ATaskbarThatComesGetsAFaceAndOneThatGoesTakesItsFaceAlong) {
+  WindowTreeDocument tree = recorded("win10-two-secondary.txt");
+  WindowTreeDocument one = tree;
+  std::erase_if(one.windows, [](const WindowRecord& w) {
+    return w.id == 0x4020e || w.parent == 0x4020e || w.parent == 0x40212;
+  });
+  startWith(one);
+  tk.advance(100);
+  ASSERT_EQ(tk.overlays().size(), 2u);
+  // A monitor is added: the shell says so, and its taskbar gets a face, shown with today's
+  // tooltip and the time as its name.
+  tk.shell().setTree(tree);
+  tk.shell().change(ShellChange::Layout);
+  tk.advance(ShellWatch::kSettleMs);
+  ASSERT_EQ(tk.overlays().size(), 3u);
+  const HeadlessOverlay& added = *tk.overlays()[2];
+  EXPECT_EQ(added.parent(), 0x40216u);
+  EXPECT_TRUE(added.visible());
+  EXPECT_EQ(added.tooltip(), "Среда, 1 января 2003 г.");
+  EXPECT_EQ(added.accessibleHelp(), "Среда, 1 января 2003 г.");
+  EXPECT_EQ(added.accessibleName(), "9:05");
+  tk.advance(50);
+  EXPECT_EQ(middle(added), kTeal);
+
+  // The monitor goes again: the next check sees its taskbar gone.
+  tk.shell().setTree(one);
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_EQ(tk.overlays().size(), 2u);
+  EXPECT_TRUE(added.closed());
+  EXPECT_EQ(tk.overlays()[1]->parent(), 0x3011au);
+}
+
+// Every recorded tree (and every report from a machine dropped beside them) run through the whole
+// program: each taskbar the locator gives a clock gets its face there, joined or covering.
+TEST(FacesOverRecordedTrees, EveryDecidedTaskbarGetsItsFaceWhereTheLocatorSays) {
+  for (const test::EmbeddedFile& f : test::recordedTaskbars()) {
+    SCOPED_TRACE(std::string(f.name));
+    const WindowTreeDocument doc = readWindowTreeText(f.bytes).document;
+    test::AppScene scene;
+    std::filesystem::create_directory(scene.app / "skins");
+    const Size face = doc.faceSize.value_or(Size{60, 20});
+    writeFile(scene.app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, face}));
+    scene.tk.shell().setTree(doc);
+    ASSERT_TRUE(scene.start());
+    // The answers the search gave on that machine arrive.
+    for (const AutomationRecord& a : doc.automation) {
+      scene.tk.shell().automation().answer(a.taskbar, a.answer);
+    }
+    scene.tk.advance(50);
+    std::vector<TaskbarPlacement> expected = replayLocator(doc);
+    std::erase_if(expected, [](const TaskbarPlacement& p) {
+      return faceHostOf(p.method) == FaceHost::NoFace;
+    });
+    // The primary's face is frmView's own window, made first; one without a clock stays.
+    std::vector<HeadlessOverlay*> overlays = scene.tk.overlays();
+    const bool primaryFace = !expected.empty() && expected[0].kind == TaskbarKind::Primary;
+    if (!primaryFace && !overlays.empty()) overlays.erase(overlays.begin());
+    ASSERT_EQ(overlays.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const TaskbarPlacement& p = expected[i];
+      const HeadlessOverlay& o = *overlays[i];
+      if (faceHostOf(p.method) == FaceHost::ChildOfClock) {
+        EXPECT_EQ(o.parent(), p.clockWindow) << decisionLine(p);
+      } else {
+        EXPECT_EQ(o.coveredRect(), p.clockRect) << decisionLine(p);
+        EXPECT_EQ(o.picTimeSize(), sizeOf(p.clockRect)) << decisionLine(p);
+      }
+      EXPECT_EQ(middle(o), kTeal) << decisionLine(p);
+    }
+  }
+}
+
+// --- Windows 11: a face over a rectangle -------------------------------------------------------//
+// --- Windows 11: a face over a rectangle -------------------------------------------------------
+
+TEST_F(FacesTest, AClockBridgeIsCoveredByFrmViewsOwnWindowAsATopLevelFace) {
+  const ScreenRect bridge{1780, 1032, 1890, 1080};
+  startWith(win11Bridge(bridge));
+  ASSERT_EQ(tk.overlays().size(), 1u);
+  const HeadlessOverlay& o = *tk.overlay();
+  EXPECT_EQ(o.parent(), 0u) << "not a child of the bridge";
+  EXPECT_EQ(o.coveredRect(), bridge);
+  EXPECT_EQ(o.placements(), 2) << "the load's steps, which leave it top-level, then the cover";
+  EXPECT_TRUE(o.topMost());
+  EXPECT_EQ(o.picTimeSize(), sizeOf(bridge));
+  EXPECT_EQ(o.picTimeLeft(), 0);
+  EXPECT_TRUE(o.visible());
+  EXPECT_EQ(o.keptAbove(), kTaskbar);
+  tk.advance(50);
+  EXPECT_EQ(o.lastFrame().size(), sizeOf(bridge));
+  EXPECT_EQ(middle(o), kTeal);
+}
+
+TEST_F(FacesTest, WithoutAClockWindowTheFaceTakesTheFallbackOnceTheSkinHasSizedIt) {
+  tk.shell().setAutomationAvailable(false);
+  startWith(win11(kBottom));
+  const HeadlessOverlay& o = *tk.overlay();
+  EXPECT_EQ(o.coveredRect(), kFallbackBottom);
+  EXPECT_EQ(o.picTimeSize(), (Size{60, 20}));
+  tk.advance(50);
+  EXPECT_EQ(o.lastFrame().at(0, 0), kTeal) << "the face fills its rectangle";
+}
+
+TEST_F(FacesTest, TheUiAutomationAnswerPlacesTheFaceAndAFailureLeavesTheFallback) {
+  startWith(win11(kBottom));
+  HeadlessClockAutomation& uia = tk.shell().automation();
+  ASSERT_EQ(uia.pending().size(), 1u);
+  EXPECT_EQ(uia.pending()[0].taskbar, kTaskbar);
+  EXPECT_EQ(uia.pending()[0].root, kBridge);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom) << "no answer yet: the far end";
+
+  const ScreenRect element{1700, 1032, 1810, 1080};
+  uia.answer(kTaskbar, ClockAutomationAnswer{AutomationOutcome::Found, element, {}});
+  EXPECT_EQ(tk.overlay()->coveredRect(), element);
+  EXPECT_EQ(tk.overlay()->picTimeSize(), sizeOf(element));
+
+  // The answer is kept across a restart: the new frmView covers the clock from its load on.
+  application->restartCycle();
+  tk.advance(50);
+  ASSERT_NE(tk.overlay(), nullptr);
+  EXPECT_EQ(tk.overlay()->coveredRect(), element);
+
+  // Asked again after a while; a failed search falls back to the far end.
+  tk.advance(static_cast<int>(AutomationAnswers::kRefreshMs));
+  ASSERT_EQ(uia.pending().size(), 1u);
+  uia.answer(kTaskbar, ClockAutomationAnswer{AutomationOutcome::TimedOut, {}, {}});
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom);
+
+  // The taskbar moves: the clock moved with it, so it is asked at once, not half a minute on.
+  uia.answer(kTaskbar, ClockAutomationAnswer{AutomationOutcome::Found, element, {}});
+  tk.shell().setTree(win11(kTop));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  ASSERT_EQ(uia.pending().size(), 1u);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop) << "the old answer lies off the taskbar";
+  const ScreenRect moved{1700, 0, 1810, 48};
+  uia.answer(kTaskbar, ClockAutomationAnswer{AutomationOutcome::Found, moved, {}});
+  EXPECT_EQ(tk.overlay()->coveredRect(), moved);
+}
+
+TEST_F(FacesTest, TheFaceFollowsItsTaskbarToAnotherEdgeWithOrWithoutWordFromTheShell) {
+  tk.shell().setAutomationAvailable(false);
+  startWith(win11(kBottom));
+  ASSERT_EQ(tk.overlay()->coveredRect(), kFallbackBottom);
+  const int created = tk.overlaysCreated();
+
+  // Without word (as under Wine): the next check sees the taskbar's new rectangle.
+  tk.shell().setTree(win11(kTop));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop);
+  // With word: within the settling time.
+  tk.shell().setTree(win11(kBottom));
+  tk.shell().change(ShellChange::Layout);
+  tk.advance(ShellWatch::kSettleMs);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom);
+  EXPECT_EQ(tk.overlaysCreated(), created) << "the same window, moved";
+  tk.advance(50);
+  EXPECT_EQ(tk.overlay()->lastFrame().size(), (Size{60, 20}));
+
+  // A thinner taskbar: the face is centred across it again.
+  tk.shell().setTree(win11(ScreenRect{0, 1040, 1920, 1080}));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_EQ(tk.overlay()->coveredRect(), (ScreenRect{1848, 1050, 1908, 1070}));
+}
+
+TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTaskbar) {
+  tk.shell().setAutomationAvailable(false);
+  startWith(win11(kBottom));
+  HeadlessOverlay& o = *tk.overlay();
+  ASSERT_TRUE(o.visible());
+  tk.advance(50);
+  const int frames = o.framesPresented();
+
+  // The shell drops the taskbar's top-most flag while a fullscreen window covers the monitor.
+  WindowTreeDocument covered = win11(kBottom);
+  covered.windows[0].topMost = false;
+  tk.shell().setTree(covered);
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_FALSE(o.visible());
+  EXPECT_TRUE(application->frmView()->timer1Enabled());
+  // The splash's timer must not show it again meanwhile.
+  application->showFrmView();
+  EXPECT_FALSE(o.visible());
+
+  const int keptBefore = o.keepAboveCalls();
+  tk.shell().setTree(win11(kBottom));
+  tk.shell().change(ShellChange::ZOrder);
+  EXPECT_TRUE(o.visible()) << "word of the z-order is acted on at once";
+  EXPECT_GT(o.keepAboveCalls(), keptBefore) << "and the face goes above the taskbar again";
+
+  // Exclusive fullscreen tells itself by the monitor's state alone.
+  tk.shell().setFullscreen(kTaskbar, FullscreenState::D3DFullscreen);
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_FALSE(o.visible());
+  tk.shell().setFullscreen(kTaskbar, FullscreenState::None);
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_TRUE(o.visible());
+  tk.advance(50);
+  EXPECT_GT(o.framesPresented(), frames);
+  EXPECT_EQ(o.coveredRect(), kFallbackBottom);
+}
+
+TEST_F(FacesTest, AFullscreenProgramLeavesAJoinedFaceAlone) {
+  WindowTreeDocument covered = classicShellTree(HeadlessOptions{}.trayClock);
+  covered.windows[0].topMost = false;
+  startWith(covered);
+  tk.shell().setFullscreen(kHeadlessTaskbar, FullscreenState::D3DFullscreen);
+  tk.advance(ShellWatch::kCheckIntervalMs * 2);
+  EXPECT_TRUE(tk.overlay()->visible()) << "it hides and shows with its taskbar by itself";
+}
+
+// --- The classic join ----------------------------------------------------------------------------
+
+TEST_F(FacesTest, AJoinedFaceTakesTheNewSizeOfItsClockAndStaysItsChild) {
+  ASSERT_TRUE(start());
+  tk.advance(50);
+  ASSERT_EQ(tk.overlay()->picTimeSize(), (Size{60, 20}));
+  WindowTreeDocument wider = tk.shell().document();
+  wider.windows[2].rect = ScreenRect{924, 738, 1004, 760};  // 80 x 22
+  tk.shell().setTree(wider);
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  const HeadlessOverlay& o = *tk.overlay();
+  EXPECT_EQ(o.parent(), kHeadlessClock);
+  EXPECT_EQ(o.leftTwips(), 0);
+  EXPECT_EQ(o.topTwips(), 0);
+  EXPECT_EQ(o.innerWidthPixels(), 80);
+  EXPECT_EQ(o.innerHeightPixels(), 22);
+  EXPECT_EQ(o.picTimeSize(), (Size{80, 22}));
+  EXPECT_EQ(tk.overlaysCreated(), 1) << "no restart";
+  EXPECT_EQ(o.placements(), 2) << "the load's join, then the new size";
+  tk.advance(50);
+  // The 60 x 20 face in the middle, the button face around it.
+  EXPECT_EQ(o.lastFrame().size(), (Size{80, 22}));
+  EXPECT_EQ(o.lastFrame().at(10, 1), kTeal);
+  EXPECT_EQ(o.lastFrame().at(9, 1), kButtonFace);
+  EXPECT_EQ(o.lastFrame().at(40, 0), kButtonFace);
+}
+
+TEST_F(FacesTest, TheClassicJoinTakesTheShellsTaskbarNotADecoyAboveIt) {
+  // Another program's "Shell_TrayWnd", first in the z-order, with a chain of its own.
+  WindowTreeDocument tree = classicShellTree(HeadlessOptions{}.trayClock);
+  const ScreenRect decoyRect{0, 0, 400, 30};
+  tree.windows.insert(tree.windows.begin(),
+                      {taskbarWindow(0x900, kPrimaryTaskbarClass, decoyRect, "decoy.exe"),
+                       child(0x902, 0x900, kNotifyAreaClass, decoyRect),
+                       child(0x904, 0x902, kClassicClockClass, ScreenRect{300, 5, 390, 25})});
+  startWith(tree);
+  ASSERT_EQ(tk.findWindow("Shell_TrayWnd"), 0x900u) << "the decoy is what FindWindowA meets";
+  EXPECT_EQ(tk.overlay()->parent(), kHeadlessClock);
+  EXPECT_EQ(tk.overlay()->placements(), 1) << "joined by the load itself, not put right after";
+  EXPECT_EQ(tk.overlay()->picTimeSize(), (Size{60, 20}));
+}
+
+// --- No taskbar at all ---------------------------------------------------------------------------
+
+TEST_F(FacesTest, WithNoTaskbarTheProgramRunsWithoutAFaceAndPlacesItWhenOneComes) {
+  tk.shell().setAutomationAvailable(false);
+  startWith(WindowTreeDocument{});
+  tk.advance(1000);
+  ASSERT_NE(tk.overlay(), nullptr);
+  EXPECT_EQ(tk.overlay()->innerWidthPixels(), 0);
+  EXPECT_EQ(tk.overlay()->parent(), 0u);
+  EXPECT_EQ(tk.overlay()->coveredRect(), std::nullopt);
+  EXPECT_FALSE(tk.processEnded());
+
+  // A taskbar appears without a word: the slow check finds it within a few seconds.
+  tk.shell().setTree(win11(kBottom));
+  tk.advance(ShellWatch::kCheckIntervalMs * ShellWatch::kFollowWhileNoneChecks);
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom);
+  EXPECT_TRUE(tk.overlay()->visible());
+  tk.advance(50);
+  EXPECT_EQ(middle(*tk.overlay()), kTeal);
+
+  // It goes again: the top-level face hides; it comes back: the face with it.
+  tk.shell().setTree(WindowTreeDocument{});
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  EXPECT_FALSE(tk.overlay()->visible());
+  tk.shell().setTree(win11(kTop));
+  tk.shell().change(ShellChange::Layout);
+  tk.advance(ShellWatch::kSettleMs);
+  EXPECT_TRUE(tk.overlay()->visible());
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop);
+}
+
+TEST_F(FacesTest, WithNoTaskbarAClassicOneThatComesIsJoined) {
+  startWith(WindowTreeDocument{});
+  tk.shell().setTree(classicShellTree(HeadlessOptions{}.trayClock));
+  tk.shell().change(ShellChange::Layout);
+  tk.advance(ShellWatch::kSettleMs);
+  EXPECT_EQ(tk.overlay()->parent(), kHeadlessClock);
+  EXPECT_EQ(tk.overlay()->picTimeSize(), (Size{60, 20}));
+  tk.advance(50);
+  EXPECT_EQ(middle(*tk.overlay()), kTeal);
+}
+
+// --- What screen readers read ------------------------------------------------------------------
+
+TEST_F(FacesTest, EveryFaceIsNamedByTheTimeItShowsFromMinuteToMinute) {
+  startWith(recorded("win10-two-secondary.txt"));
+  tk.advance(50);
+  for (const HeadlessOverlay* o : tk.overlays()) {
+    EXPECT_EQ(o->accessibleName(), "9:05");
+    EXPECT_EQ(o->accessibleHelp(), "Среда, 1 января 2003 г.");
+    EXPECT_EQ(o->accessibleNameChanges(), 1);
+  }
+  clock.set(LocalTime{2003, 1, 1, 4, 9, 5, 59, 950});
+  tk.advance(100);
+  clock.set(LocalTime{2003, 1, 1, 4, 9, 6, 0, 0});
+  tk.advance(50);
+  for (const HeadlessOverlay* o : tk.overlays()) {
+    EXPECT_EQ(o->accessibleName(), "9:06");
+    EXPECT_EQ(o->accessibleNameChanges(), 2) << "made again only when the minute changed";
+  }
+}
+
+}  // namespace
+}  // namespace sv

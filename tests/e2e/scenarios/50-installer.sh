@@ -1,0 +1,148 @@
+# shellcheck shell=bash
+# The installer as a user meets it: a silent install into the user's profile, the installed
+# program in the clock, a second start, a skin package opened with the program while it runs
+# (and a damaged one), then the silent uninstall, which keeps the skin the user added.
+# Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
+# and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.
+#
+# Wine's shell opens files through HKEY_LOCAL_MACHINE\Software\Classes only, not the user's
+# HKCU\Software\Classes that a per-user install writes, so a double click cannot be made here:
+# the scenario reads the command the association registers and runs that, as the shell would.
+
+# A Windows path of this prefix as a Unix path.
+unix_of() { winepath -u "$1" 2>/dev/null; }
+# The (Default) or named value of a key of the prefix's registry; empty when there is none.
+reg_value() {
+  local flag=(/ve)
+  [ -n "${2-}" ] && flag=(/v "$2")
+  wine reg query "$1" "${flag[@]}" 2>/dev/null | tr -d '\r' | awk -F'    ' 'NF >= 4 {print $4; exit}'
+}
+reg_key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+# The machine word of a PE file's header: 8664 for x86-64.
+pe_machine() {
+  local at
+  at=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((at + 4)) -N2 "$1" | tr -d ' '
+}
+millis() { date +%s%3N; }
+box_titles() { report | awk -F'\t' '$1=="window" && $3=="#32770" && $9==1 {print $4}'; }
+overlays() { report | awk -F'\t' '$1=="window" && $3=="SellvantoriumView"' | wc -l; }
+UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sellvantorium'
+CLASSES='HKCU\Software\Classes'
+
+step "scenario: the installer (cpack -G NSIS) and what it installs"
+INSTALLER="$BUILD_DIR/sellvantorium-3.0.0.2-setup.exe"
+rm -f "$INSTALLER"
+(cd "$BUILD_DIR" && cpack -G NSIS >"$WORK/cpack.log" 2>&1) || cat "$WORK/cpack.log"
+check "cpack -G NSIS makes sellvantorium-3.0.0.2-setup.exe" '[ -s "$INSTALLER" ]'
+check "a 64-bit installer (this Wine runs no 32-bit one)" '[ "$(pe_machine "$INSTALLER")" = 8664 ]'
+WINGET="$BUILD_DIR/winget/manifests/s/Sellvantorium/Sellvantorium/3.0.0.2"
+check "its winget manifests have what winget requires, with its SHA-256" \
+  '/usr/bin/python3 "$E2E_ROOT/packaging/winget/check_manifests.py" "$WINGET" "$INSTALLER" --version 3.0.0.2'
+
+LOCAL_APPDATA=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r') || true
+ROAMING=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r') || true
+INSTALL_WIN="$LOCAL_APPDATA\\Programs\\Sellvantorium"
+INSTALL=$(unix_of "$INSTALL_WIN")
+PROGRAMS=$(unix_of "$ROAMING\\Microsoft\\Windows\\Start Menu\\Programs")
+STARTUP="$PROGRAMS/StartUp"
+# Whatever a broken earlier run left in this prefix goes first.
+rm -rf "$INSTALL"
+rm -f "$PROGRAMS/Sellvantorium.lnk" "$STARTUP/Sellvantorium.lnk"
+wine reg delete "$UNINSTALL_KEY" /f >/dev/null 2>&1 || true
+wine reg delete "$CLASSES\\.qxs" /f >/dev/null 2>&1 || true
+wine reg delete "$CLASSES\\Sellvantorium.Skin" /f >/dev/null 2>&1 || true
+
+T0=$(millis)
+INSTALL_STATUS=0
+wine "$INSTALLER" /S || INSTALL_STATUS=$?
+echo "  (silent install: $(($(millis) - T0)) ms)"
+check "the silent install succeeds" '[ "$INSTALL_STATUS" -eq 0 ]'
+BUNDLED_SKINS=$(cd "$BUILD_DIR/skins" && ls -- *.qxs | LC_ALL=C sort | paste -sd "|")
+check "it puts the program and its uninstaller into %LOCALAPPDATA%\\Programs\\Sellvantorium" \
+  '[ -f "$INSTALL/sellvantorium.exe" ] && [ -f "$INSTALL/uninstall.exe" ] && cmp -s "$INSTALL/sellvantorium.exe" "$BUILD_DIR/src/platform/win32/sellvantorium.exe"'
+check "and the bundled skins ($BUNDLED_SKINS)" '[ "$(ls "$INSTALL/skins" | LC_ALL=C sort | paste -sd "|")" = "$BUNDLED_SKINS" ]'
+check "a Start menu shortcut to the program" '[ -f "$PROGRAMS/Sellvantorium.lnk" ] && grep -a -q -i "sellvantorium.exe" "$PROGRAMS/Sellvantorium.lnk"'
+check "a shortcut in the Startup folder (\"start with Windows\" is on by default)" '[ -f "$STARTUP/Sellvantorium.lnk" ]'
+check "an entry in the user's list of programs (HKCU)" \
+  '[ "$(reg_value "$UNINSTALL_KEY" DisplayName)" = Sellvantorium ] && [ "$(reg_value "$UNINSTALL_KEY" DisplayVersion)" = 3.0.0.2 ] && [ "$(reg_value "$UNINSTALL_KEY" UninstallString)" = "\"$INSTALL_WIN\\uninstall.exe\"" ] && [ "$(reg_value "$UNINSTALL_KEY" QuietUninstallString)" = "\"$INSTALL_WIN\\uninstall.exe\" /S" ]'
+OPEN_COMMAND=$(reg_value "$CLASSES\\Sellvantorium.Skin\\shell\\open\\command")
+check "the .qxs association for the user: $OPEN_COMMAND" \
+  '[ "$(reg_value "$CLASSES\\.qxs")" = Sellvantorium.Skin ] && [ "$OPEN_COMMAND" = "\"$INSTALL_WIN\\sellvantorium.exe\" \"%1\"" ]'
+check "nothing for all users (HKLM)" '! reg_key_exists "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sellvantorium" && ! reg_key_exists "HKLM\\Software\\Classes\\Sellvantorium.Skin"'
+
+step "scenario: the installed program in the clock, and a second start"
+start_host "$WORK/installed" "$INSTALL" 72x24
+check "the installed program shows its face in the clock" 'wait_until 30 overlay_shown'
+CLOCK=$(window_rect TrayClockWClass)
+sleep 0.6
+I=$(shot 20-installed-first-start)
+FIRST_BUNDLED=$(cut -d"|" -f1 <<<"$BUNDLED_SKINS")
+check "with the first bundled skin ($FIRST_BUNDLED), written into the install folder's qx.ini" 'ini_names "$INSTALL" "$FIRST_BUNDLED"'
+check "its face covers the clock's own magenta" '[ "$(count_colour "$I" "$CLOCK" 255,0,255)" -eq 0 ] && [ "$(count_colours "$I" "$CLOCK")" -ge 6 ]'
+# The installed executable, as the Start menu or the Startup folder starts it.
+T0=$(millis)
+SECOND_STATUS=0
+timeout 20 wine "$INSTALL_WIN\\sellvantorium.exe" || SECOND_STATUS=$?
+SECOND_MS=$(($(millis) - T0))
+check "a second start ends at once ($SECOND_MS ms, status $SECOND_STATUS)" '[ "$SECOND_STATUS" -eq 0 ] && [ "$SECOND_MS" -le 2000 ]'
+sleep 0.5
+check "and leaves one overlay" '[ "$(overlays)" -eq 1 ] && [ "$(window_rect SellvantoriumView)" = "$CLOCK" ]'
+check "the first one runs on" 'host_running'
+
+step "scenario: a skin package opened with the running program is installed and shown"
+FIXTURES="$WORK/installer-fixtures"
+make_fixtures "$FIXTURES"
+OPEN_EXE=$(sed -E 's/^"([^"]+)" "%1"$/\1/' <<<"$OPEN_COMMAND")
+# What the shell runs for a double click on beta.qxs: the command with the file for %1.
+T0=$(millis)
+OPEN_STATUS=0
+timeout 20 wine "$OPEN_EXE" "$(win_path "$FIXTURES/skins/beta.qxs")" || OPEN_STATUS=$?
+OPEN_MS=$(($(millis) - T0))
+check "the start that opens it ends at once ($OPEN_MS ms)" '[ "$OPEN_STATUS" -eq 0 ] && [ "$OPEN_MS" -le 2000 ]'
+check "the running program shows the new skin" 'wait_for_face "$FIXTURES" beta.qxs "$CLOCK" 20'
+B=$(shot 21-installed-skin-by-hand-over)
+check "on the screen ($(count_colour "$B" "$CLOCK" "$(fixture_colour "$FIXTURES" beta.qxs 2)") pixels of its ground)" 'face_is "$B" "$FIXTURES" beta.qxs "$CLOCK"'
+check "it was copied into the install folder's skins" 'cmp -s "$INSTALL/skins/beta.qxs" "$FIXTURES/skins/beta.qxs"'
+check "and qx.ini names it, keeping the animation switch" 'ini_names "$INSTALL" beta.qxs && [ "$(ini_line "$INSTALL/qx.ini" 6)" = true ]'
+check "still one overlay" '[ "$(overlays)" -eq 1 ]'
+
+step "scenario: a damaged package gets the message and changes nothing"
+LC_ALL=C sed 's/set\.txt/sat.txt/g' "$FIXTURES/skins/alpha.qxs" >"$FIXTURES/damaged.qxs"
+INI_BEFORE=$(cat "$INSTALL/qx.ini")
+SKINS_BEFORE=$(ls "$INSTALL/skins" | paste -sd "|")
+timeout 20 wine "$OPEN_EXE" "$(win_path "$FIXTURES/damaged.qxs")" || true
+not_a_skin_box() { report | grep -F "damaged.qxs" | grep -q -F "не является оболочкой Sellvantorium."; }
+check "the box says the file is no Sellvantorium skin, naming it" 'wait_until 15 not_a_skin_box'
+check "with the program's title" 'box_titles | grep -q -x -F "Sellvantorium v.3.0.0.2"'
+sleep 0.3
+shot 22-damaged-package >/dev/null
+check "and its second line" 'report | grep -q -F "Оболочка не установлена."'
+xdotool key Return
+check "Return closes it" 'wait_until 10 "! not_a_skin_box"'
+check "nothing was copied" '[ "$(ls "$INSTALL/skins" | paste -sd "|")" = "$SKINS_BEFORE" ]'
+check "qx.ini is as it was" '[ "$(cat "$INSTALL/qx.ini")" = "$INI_BEFORE" ]'
+check "and the face is still the new skin's" 'wait_for_face "$FIXTURES" beta.qxs "$CLOCK" 5'
+
+step "scenario: the silent uninstall ends the program and keeps the skin the user added"
+wine "$INSTALL_WIN\\uninstall.exe" /S || true
+check "it ends the running program first" 'wait_until 15 "! host_running"'
+stop_host
+# The uninstaller runs on from a copy of itself; it is done when its last traces are gone.
+uninstalled() {
+  [ ! -e "$INSTALL/sellvantorium.exe" ] && [ ! -e "$INSTALL/uninstall.exe" ] &&
+    [ ! -e "$PROGRAMS/Sellvantorium.lnk" ] && [ ! -e "$STARTUP/Sellvantorium.lnk" ] &&
+    ! reg_key_exists "$CLASSES\\Sellvantorium.Skin"
+}
+check "it removes the program, the uninstaller and both shortcuts" 'wait_until 30 uninstalled'
+check "and the bundled skins, keeping the added one and qx.ini" \
+  '[ "$(ls "$INSTALL/skins" | paste -sd "|")" = beta.qxs ] && [ "$(ls "$INSTALL" | paste -sd "|")" = "qx.ini|skins" ]'
+check "the entry in the list of programs and the association are gone" \
+  '! reg_key_exists "$UNINSTALL_KEY" && ! reg_key_exists "$CLASSES\\.qxs"'
+
+step "scenario: install without the Startup shortcut, uninstall with everything"
+wine "$INSTALLER" /S /NOAUTOSTART || true
+check "/NOAUTOSTART leaves the Startup folder alone" '[ -f "$INSTALL/sellvantorium.exe" ] && [ -f "$PROGRAMS/Sellvantorium.lnk" ] && [ ! -e "$STARTUP/Sellvantorium.lnk" ]'
+check "and an install over the kept files keeps them" '[ -f "$INSTALL/skins/beta.qxs" ] && [ -f "$INSTALL/qx.ini" ]'
+wine "$INSTALL_WIN\\uninstall.exe" /S /PURGE || true
+check "uninstall /PURGE removes the install folder whole" 'wait_until 30 "[ ! -e \"$INSTALL\" ] && uninstalled"'
