@@ -88,6 +88,11 @@ OutputFile OutputFile::create(const std::filesystem::path& path) {
   FileFaults* faults = fileFaults();
   if (faults && !faults->allow(FileOp::Create, path)) return OutputFile(nullptr);
   OutputFile file(openFile(path, true));
+  // The program hands over large pieces (a piece of a package member, a whole settings text, a
+  // copy's chunk), so each goes to the system in one write; with a buffer of its own, stdio would
+  // first look at the file to size it and then cut each piece at the buffer's edges. The packing
+  // tool's short member headers cost a write each, which a few dozen members do not notice.
+  if (file.file_) std::setvbuf(file.file_, nullptr, _IONBF, 0);
   if (faults) file.faultPath_ = path;
   return file;
 }
