@@ -1,5 +1,6 @@
 #include "skin/load_skin.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/bmp.h"
@@ -18,11 +19,17 @@ class ImageLoader {
 
   // A failed load leaves the holder as it was.
   void load(std::string_view fileName, ImageHolder& holder) {
+    // A picture that cannot fit what is left of the budget is refused by its header, before it
+    // is decoded, and once the budget is spent no file is read: a skin whose thousands of frames
+    // all name one large mask would otherwise decode it thousands of times for nothing.
+    BmpLimits limits = limits_;
+    limits.maxPixels = std::min(limits.maxPixels, budgetLeft_ / sizeof(Pixel));
+    if (limits.maxPixels == 0) return;
     std::string relative(kTempCatalogPrefix);
     relative.append(fileName);
     const auto bytes = readWholeFile(appPath(appFolder_, relative), kMaxBmpFileBytes);
     if (!bytes) return;
-    auto decoded = decodeBmp(*bytes, limits_);
+    auto decoded = decodeBmp(*bytes, limits);
     if (!decoded) return;
     const std::size_t cost = decoded.value().pixels().size_bytes();
     if (cost > budgetLeft_) return;

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
+#include "core/file_faults.h"
 #include "core/paths.h"
 #include "support/bmp_builder.h"
 #include "support/recording_host.h"
@@ -275,6 +277,31 @@ TEST_F(LoadSkinTest, PicturesPastTheImageBudgetStayEmpty) {
   for (const auto& h : skin.images.upAniPic) loaded += h.has_value();
   EXPECT_EQ(loaded, 3);
   EXPECT_FALSE(skin.images.upAniPic[4].has_value());
+}
+
+// Once the budget is spent the frames that are left are not even read: 200 frames of one mask
+// mode would otherwise each read and decode a picture only to drop it.
+TEST_F(LoadSkinTest, OnceTheBudgetIsSpentNoFurtherPictureIsRead) {
+  // Frame 0 and its mask (the same file, mode 0) and frame 1 take the whole budget.
+  budget = 3 * 1024;
+  setTxt.set("upAniOn", "1").set("upAniLastFrame", "199 ").set("upAniMaskMode", "0");
+  for (int n = 0; n <= 199; ++n) picture("upani" + std::to_string(n) + ".bmp", 16, 16);
+  struct ReadLog final : FileFaults {
+    void afterRead(const std::filesystem::path& path) override {
+      if (path.filename().string().starts_with("upani")) read.insert(path.filename().string());
+    }
+    std::set<std::string> read;
+  } reads;
+  {
+    ScopedFileFaults inForce(reads);
+    ASSERT_EQ(load(), LoadOutcome::Loaded);
+  }
+  EXPECT_EQ(reads.read, (std::set<std::string>{"upani0.bmp", "upani1.bmp"}));
+  EXPECT_TRUE(skin.images.upAniPic[0].has_value());
+  EXPECT_TRUE(skin.images.upAniMask[0].has_value());
+  EXPECT_TRUE(skin.images.upAniPic[1].has_value());
+  EXPECT_FALSE(skin.images.upAniMask[1].has_value());
+  EXPECT_FALSE(skin.images.upAniPic[199].has_value());
 }
 
 TEST_F(LoadSkinTest, PicturesOverThePixelCapStayEmptyAndCostNoBudget) {
