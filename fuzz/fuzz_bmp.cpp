@@ -12,10 +12,9 @@
 
 namespace {
 
-// Pictures above these are only checked, not re-encoded, to keep the runs fast; the palette
-// search costs up to 256 steps a pixel.
-constexpr std::size_t kMaxRoundTripPixels = std::size_t{1} << 20;
-constexpr std::size_t kMaxIndexedPixels = std::size_t{1} << 16;
+// The cap of a decode while fuzzing. Every path of the decoder is reached by small pictures, and
+// one that fills 64 MiB costs as much as hundreds of runs; the 64 MiB limit has its own tests.
+constexpr std::size_t kFuzzMaxPixels = std::size_t{1} << 14;
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -24,7 +23,8 @@ void check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto result = sv::decodeBmp(std::span<const std::uint8_t>(data, size));
+  const auto result =
+      sv::decodeBmp(std::span<const std::uint8_t>(data, size), sv::BmpLimits{kFuzzMaxPixels});
   if (!result) {
     check(!sv::describe(result.error()).empty());
     return 0;
@@ -33,27 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(bitmap.width() > 0 && bitmap.height() > 0);
   check(bitmap.pixels().size() ==
         static_cast<std::size_t>(bitmap.width()) * static_cast<std::size_t>(bitmap.height()));
-  check(bitmap.pixels().size() * sizeof(sv::Pixel) <= sv::kMaxBmpPixelBytes);
+  check(bitmap.pixels().size() <= kFuzzMaxPixels);
   for (const sv::Pixel p : bitmap.pixels()) check((p >> 24) == 0);
 
-  if (bitmap.pixels().size() <= kMaxRoundTripPixels) {
-    const std::vector<std::uint8_t> encoded = sv::encodeBmp24(bitmap);
-    const auto again = sv::decodeBmp(encoded);
-    check(again.ok() && again.value() == bitmap);
-  }
+  const std::vector<std::uint8_t> encoded = sv::encodeBmp24(bitmap);
+  const auto again = sv::decodeBmp(encoded);
+  check(again.ok() && again.value() == bitmap);
 
   // A picture of at most 256 colours also survives the 8-bit encoder with its own palette.
-  if (bitmap.pixels().size() <= kMaxIndexedPixels) {
-    std::vector<sv::Pixel> palette;
-    for (const sv::Pixel p : bitmap.pixels()) {
-      if (std::find(palette.begin(), palette.end(), p) != palette.end()) continue;
-      palette.push_back(p);
-      if (palette.size() > 256) break;
-    }
-    if (palette.size() <= 256) {
-      const auto indexed = sv::decodeBmp(sv::encodeBmp8(bitmap, palette));
-      check(indexed.ok() && indexed.value() == bitmap);
-    }
+  std::vector<sv::Pixel> palette(bitmap.pixels().begin(), bitmap.pixels().end());
+  std::sort(palette.begin(), palette.end());
+  palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+  if (palette.size() <= 256) {
+    const auto indexed = sv::decodeBmp(sv::encodeBmp8(bitmap, palette));
+    check(indexed.ok() && indexed.value() == bitmap);
   }
   return 0;
 }

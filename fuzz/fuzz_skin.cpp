@@ -1,6 +1,6 @@
 // Fuzzes a whole skin: the input is a package, installed in a scratch application folder and
 // loaded the program's way (unpacking into the temp catalog, set.txt, every picture), then shown
-// for 100 frames of the render timer. Whatever the bytes, the load ends, the temp catalog is gone
+// for 24 frames of the render timer, across a change of minute. Whatever the bytes, the load ends, the temp catalog is gone
 // afterwards, nothing else appears in the application folder, and every frame stays inside its
 // surfaces (the sanitizers check each access).
 #include <unistd.h>
@@ -66,9 +66,16 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
   check(!ec && entries == 2);
 }
 
-// A smaller image budget than the program's keeps each run fast; the code path is the same.
+// A smaller image budget and picture cap than the program's keep each run fast; the code path is
+// the same. The cap refuses a picture before it is decoded, which the budget alone cannot: an RLE
+// picture of a few bytes would otherwise fill up to 64 MiB before being found over the budget.
+// 4096 pixels is twice the largest picture of the bundled skins (84 x 24); every frame works
+// over the background's size, so the cap also bounds the cost of the frames.
 constexpr std::size_t kFuzzImageBudget = std::size_t{1} << 20;
-constexpr int kFrames = 100;
+constexpr std::size_t kFuzzMaxPicturePixels = std::size_t{1} << 12;
+// 24 frames from second 59 of a minute: the digits change at frame 20, and the animations run
+// through more than a second of their counters.
+constexpr int kFrames = 24;
 
 }  // namespace
 
@@ -86,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sv::LoadedSkin skin;
   QuietHost host;
   const sv::LoadOutcome outcome = sv::loadSkin(
-      sv::LoadEnvironment{app, sv::cp1251Codec(), kFuzzImageBudget}, package, state, skin, host);
+      sv::LoadEnvironment{app, sv::cp1251Codec(), kFuzzImageBudget, kFuzzMaxPicturePixels}, package,
+      state, skin, host);
   check(outcome == sv::LoadOutcome::Loaded && host.versionEvents <= 1);
   checkOnlyThePackageIsLeft(app);
 
@@ -96,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sv::LocalTime t;
   t.hour = static_cast<int>(size % 24);
   t.minute = static_cast<int>(size % 60);
-  t.second = 55;
+  t.second = 59;
   sv::FixedClock clock(t);
   sv::SplitMixRandom random;
   for (int frame = 0; frame < kFrames; ++frame) {

@@ -20,9 +20,12 @@ parallel="${SV_JOBS:-$(nproc)}"
 run_target() {
   local target="$1"
   mkdir -p "$scratch/$target" "build/fuzz/findings/$target"
+  # New inputs go to the first folder only; the committed corpus and the saved findings are seeds.
+  local seeds=("fuzz/corpus/$target")
+  if [ -d "fuzz/regressions/$target" ]; then seeds+=("fuzz/regressions/$target"); fi
   "build/fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target/" \
-    "$scratch/$target" "fuzz/corpus/$target" >"$scratch/$target.log" 2>&1 || true
+    "$scratch/$target" "${seeds[@]}" >"$scratch/$target.log" 2>&1 || true
 }
 
 pending=("${targets[@]}")

@@ -372,7 +372,7 @@ std::string_view describe(BmpError error) {
   return "unknown BMP error";
 }
 
-Result<Bitmap, BmpError> decodeBmp(std::span<const std::uint8_t> data) {
+Result<Bitmap, BmpError> decodeBmp(std::span<const std::uint8_t> data, BmpLimits limits) {
   if (data.size() < kFileHeaderSize || data[0] != 'B' || data[1] != 'M') {
     return Failure{BmpError::NotABitmap};
   }
@@ -399,7 +399,9 @@ Result<Bitmap, BmpError> decodeBmp(std::span<const std::uint8_t> data) {
   // 2^31 * 2^31 and is compared before anything is multiplied by the pixel size.
   const std::uint64_t width = static_cast<std::uint64_t>(h.width);
   const std::uint64_t height = static_cast<std::uint64_t>(topDown ? -h.height : h.height);
-  if (width * height > kMaxBmpPixelBytes / sizeof(Pixel)) return Failure{BmpError::TooLarge};
+  if (width * height > std::min(limits.maxPixels, kMaxBmpPixels)) {
+    return Failure{BmpError::TooLarge};
+  }
 
   // Masks follow a 40-byte header; the longer headers hold them. Other compressions ignore them.
   std::uint64_t headersEnd = kFileHeaderSize + h.size;

@@ -18,7 +18,7 @@ enum class BmpError {
   UnsupportedHeader,  // an info header size that is none of 12, 40, 52, 56, 108, 124
   UnsupportedFormat,  // a bit depth or compression this decoder does not take
   Inconsistent,       // fields that contradict each other (zero size, RLE with top-down rows, ...)
-  TooLarge,           // the pixels would take more than kMaxBmpPixelBytes
+  TooLarge,           // more pixels than the limits allow (at most kMaxBmpPixelBytes of them)
 };
 
 std::string_view describe(BmpError error);
@@ -26,9 +26,17 @@ std::string_view describe(BmpError error);
 // Pictures whose decoded pixels (4 bytes each) would exceed this are refused before anything is
 // allocated.
 inline constexpr std::size_t kMaxBmpPixelBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxBmpPixels = kMaxBmpPixelBytes / sizeof(Pixel);
 
-// Decodes a whole BMP file (file header included). Never reads outside `data`.
-Result<Bitmap, BmpError> decodeBmp(std::span<const std::uint8_t> data);
+// What one decode may produce. A caller that knows its pictures are small (the fuzz targets) sets
+// a lower cap; a cap above kMaxBmpPixels counts as kMaxBmpPixels.
+struct BmpLimits {
+  std::size_t maxPixels = kMaxBmpPixels;
+};
+
+// Decodes a whole BMP file (file header included). Never reads outside `data`. A picture of more
+// than `limits.maxPixels` pixels is TooLarge, refused before anything is allocated.
+Result<Bitmap, BmpError> decodeBmp(std::span<const std::uint8_t> data, BmpLimits limits = {});
 
 // Encodes a bitmap as an uncompressed bottom-up 24-bit BMP file.
 std::vector<std::uint8_t> encodeBmp24(const Bitmap& bitmap);

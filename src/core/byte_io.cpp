@@ -19,8 +19,11 @@ std::FILE* openFile(const std::filesystem::path& path, bool forWriting) {
 
 // What the path names before it is opened: opening a pipe could block, and a device (a link to
 // /dev/zero, a name like CON) never ends, so only regular files are opened. When the look fails,
-// the open itself tells what is wrong (not found, or another failure).
-enum class PathKind { RegularFile, Other, Unknown };
+// the open itself tells what is wrong (not found, or another failure), except for a POSIX path
+// that is missing: there the open could only fail the same way, and a load tries many names
+// that do not exist (every frame of an animation up to its last), so the look answers alone.
+// On Windows a device name need not stat as one, so there the open still decides.
+enum class PathKind { RegularFile, Other, Missing, Unknown };
 
 PathKind kindOf(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -29,7 +32,9 @@ PathKind kindOf(const std::filesystem::path& path) {
   return (st.st_mode & _S_IFMT) == _S_IFREG ? PathKind::RegularFile : PathKind::Other;
 #else
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return PathKind::Unknown;
+  if (::stat(path.c_str(), &st) != 0) {
+    return errno == ENOENT ? PathKind::Missing : PathKind::Unknown;
+  }
   return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
 #endif
 }
@@ -49,7 +54,9 @@ std::optional<std::uint64_t> regularFileSize(std::FILE* f) {
 }  // namespace
 
 InputFile InputFile::open(const std::filesystem::path& path) {
-  if (kindOf(path) == PathKind::Other) return InputFile(nullptr, OpenStatus::Failed);
+  const PathKind kind = kindOf(path);
+  if (kind == PathKind::Other) return InputFile(nullptr, OpenStatus::Failed);
+  if (kind == PathKind::Missing) return InputFile(nullptr, OpenStatus::NotFound);
   errno = 0;
   std::FILE* f = openFile(path, false);
   if (!f) return InputFile(nullptr, errno == ENOENT ? OpenStatus::NotFound : OpenStatus::Failed);
@@ -81,6 +88,11 @@ OutputFile OutputFile::create(const std::filesystem::path& path) {
   FileFaults* faults = fileFaults();
   if (faults && !faults->allow(FileOp::Create, path)) return OutputFile(nullptr);
   OutputFile file(openFile(path, true));
+  // The program hands over large pieces (a piece of a package member, a whole settings text, a
+  // copy's chunk), so each goes to the system in one write; with a buffer of its own, stdio would
+  // first look at the file to size it and then cut each piece at the buffer's edges. The packing
+  // tool's short member headers cost a write each, which a few dozen members do not notice.
+  if (file.file_) std::setvbuf(file.file_, nullptr, _IONBF, 0);
   if (faults) file.faultPath_ = path;
   return file;
 }

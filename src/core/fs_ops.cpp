@@ -43,11 +43,7 @@ bool createFolder(const std::filesystem::path& folder) {
 
 bool removeFile(const std::filesystem::path& file) {
   if (!allowed(FileOp::Remove, file)) return false;
-  if (isLinkOrJunction(file)) return removeLink(file);
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(file, ec);
-  if (ec || std::filesystem::is_directory(status)) return false;
-  return std::filesystem::remove(file, ec) && !ec;
+  return removeNonFolder(file);
 }
 
 ReplaceResult replaceFileWhole(const std::filesystem::path& target,

@@ -19,6 +19,10 @@ bool isLinkOrJunction(const std::filesystem::path& path);
 // when `link` is no link or could not be deleted.
 bool removeLink(const std::filesystem::path& link);
 
+// Deletes a file, or a link as a link; never a folder, never what a link points at. The
+// system's own step, with no fault seam in front: removeFile below is the one to call.
+bool removeNonFolder(const std::filesystem::path& file);
+
 // Deletes every file directly inside `folder` (the "*.*" of the folder); sub-folders stay.
 // A link inside the folder is deleted as a link. When `folder` is itself a link nothing is
 // deleted through it. Failures are ignored.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/number.h"
 #include "core/truth.h"
@@ -14,17 +15,23 @@
 namespace sv {
 namespace {
 
-// Bitmap::fill, in blocks of eight pixels that the compiler turns into vector stores; the two
-// clears of every frame are a good part of its work.
+// Bitmap::fill, for the two clears of every frame, which are a good part of its work: the first
+// row in blocks of eight pixels that the compiler turns into vector stores, the others copied from
+// it. The copies also keep the clears cheap under AddressSanitizer, which checks a memcpy once
+// rather than each store of a loop.
 void clear(Bitmap& surface, Pixel colour) {
-  const std::span<Pixel> pixels = surface.pixels();
+  if (surface.empty()) return;
+  const std::span<Pixel> first = surface.row(0);
   constexpr std::size_t kBlock = 8;
-  Pixel* __restrict p = pixels.data();
+  Pixel* __restrict p = first.data();
   std::size_t i = 0;
-  for (; i + kBlock <= pixels.size(); i += kBlock) {
+  for (; i + kBlock <= first.size(); i += kBlock) {
     for (std::size_t k = 0; k < kBlock; ++k) p[i + k] = colour;
   }
-  for (; i < pixels.size(); ++i) p[i] = colour;
+  for (; i < first.size(); ++i) p[i] = colour;
+  for (int y = 1; y < surface.height(); ++y) {
+    std::memcpy(surface.row(y).data(), p, first.size_bytes());
+  }
 }
 
 }  // namespace

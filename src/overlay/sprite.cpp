@@ -2,6 +2,7 @@
 #include "overlay/sprite.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sv {
 namespace {
@@ -21,9 +22,14 @@ inline void apply(Pixel& d, Pixel s) {
 }
 
 // One row: in blocks of eight pixels, which the compiler turns into vector instructions even
-// where it would not vectorize a loop of unknown length, then the rest one by one.
+// where it would not vectorize a loop of unknown length, then the rest one by one. A copy is a
+// memcpy, which is at least as fast and which AddressSanitizer checks once, not pixel by pixel.
 template <RasterOp Op>
 void blitRow(Pixel* __restrict d, const Pixel* __restrict s, std::size_t count) {
+  if constexpr (Op == RasterOp::Copy) {
+    std::memcpy(d, s, count * sizeof(Pixel));
+    return;
+  }
   constexpr std::size_t kBlock = 8;
   std::size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {

@@ -1,5 +1,6 @@
 #include "skin/load_skin.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/bmp.h"
@@ -13,16 +14,22 @@ namespace {
 // Loads picture files from the temp catalog into holders, within the image budget of one load.
 class ImageLoader {
  public:
-  ImageLoader(const std::filesystem::path& appFolder, std::size_t budget)
-      : appFolder_(appFolder), budgetLeft_(budget) {}
+  ImageLoader(const std::filesystem::path& appFolder, std::size_t budget, BmpLimits limits)
+      : appFolder_(appFolder), budgetLeft_(budget), limits_(limits) {}
 
   // A failed load leaves the holder as it was.
   void load(std::string_view fileName, ImageHolder& holder) {
+    // A picture that cannot fit what is left of the budget is refused by its header, before it
+    // is decoded, and once the budget is spent no file is read: a skin whose thousands of frames
+    // all name one large mask would otherwise decode it thousands of times for nothing.
+    BmpLimits limits = limits_;
+    limits.maxPixels = std::min(limits.maxPixels, budgetLeft_ / sizeof(Pixel));
+    if (limits.maxPixels == 0) return;
     std::string relative(kTempCatalogPrefix);
     relative.append(fileName);
     const auto bytes = readWholeFile(appPath(appFolder_, relative), kMaxBmpFileBytes);
     if (!bytes) return;
-    auto decoded = decodeBmp(*bytes);
+    auto decoded = decodeBmp(*bytes, limits);
     if (!decoded) return;
     const std::size_t cost = decoded.value().pixels().size_bytes();
     if (cost > budgetLeft_) return;
@@ -36,6 +43,7 @@ class ImageLoader {
 
   const std::filesystem::path& appFolder_;
   std::size_t budgetLeft_;
+  BmpLimits limits_;
 };
 
 std::string frameFile(std::string_view prefix, int n, std::string_view suffix) {
@@ -112,7 +120,7 @@ LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& pa
   const MaskModes modes = readSkinSettings(
       appPath(env.appFolder, std::string(kTempCatalogPrefix) + "set.txt"), state.fieldPositions, s);
 
-  ImageLoader loader(env.appFolder, env.imageBudgetBytes);
+  ImageLoader loader(env.appFolder, env.imageBudgetBytes, BmpLimits{env.maxPicturePixels});
   SkinImages& img = skin.images;
 
   // 5. Background and composition surface: the surface takes the background holder's size after

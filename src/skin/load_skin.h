@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "core/bmp.h"
 #include "core/text_codec.h"
 #include "skin/package.h"
 #include "skin/skin_settings.h"
@@ -65,6 +66,10 @@ struct LoadEnvironment {
   std::filesystem::path appFolder;
   const AnsiCodec& codec;
   std::size_t imageBudgetBytes = kSkinImageBudgetBytes;
+  // A picture of more pixels fails to load like a broken file, before it is decoded. The
+  // program takes what the decoder takes; the whole-skin fuzz target sets it small, so that no
+  // input spends its run filling a huge picture.
+  std::size_t maxPicturePixels = kMaxBmpPixels;
 };
 
 enum class LoadOutcome { Loaded, ProcessEnded };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -720,6 +721,54 @@ TEST(BmpBroken, EachGivesItsError) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), c.expected);
   }
+}
+
+// A lower cap on the pixel count refuses pictures above it exactly as the 64 MiB limit does:
+// TooLarge, before the pixel data is looked at. Each case is decoded with a cap relative to the
+// picture's pixel count.
+TEST(BmpLimits, ALowerCapRefusesLargerPicturesLikeTheDefaultLimit) {
+  struct LimitCase {
+    const char* name;
+    std::span<const std::uint8_t> bytes;
+    std::size_t pixels;
+  };
+  const Bytes pixelsCut = cut(k24Bit, 60);
+  const LimitCase cases[] = {
+      {"24 bpp, 3 x 2", k24Bit, 6},
+      {"1 bpp, 10 x 2", k1Bit, 20},
+      {"core header, 2 x 2", kCore1Bit, 4},
+      {"RLE8, 4 x 4", kRle8, 16},
+      {"RLE4, 6 x 2", kRle4, 12},
+      {"24 bpp with its pixels cut", pixelsCut, 6},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto unlimited = decodeBmp(c.bytes);
+    const auto atTheCap = decodeBmp(c.bytes, BmpLimits{c.pixels});
+    ASSERT_EQ(atTheCap.ok(), unlimited.ok());
+    if (unlimited.ok()) {
+      EXPECT_TRUE(sameImage(atTheCap.value(), unlimited.value()));
+    } else {
+      EXPECT_EQ(atTheCap.error(), unlimited.error());
+    }
+    for (const std::size_t cap : {c.pixels - 1, std::size_t{1}, std::size_t{0}}) {
+      const auto over = decodeBmp(c.bytes, BmpLimits{cap});
+      ASSERT_FALSE(over.ok()) << "cap " << cap;
+      EXPECT_EQ(over.error(), BmpError::TooLarge) << "cap " << cap;
+    }
+  }
+}
+
+TEST(BmpLimits, ACapAboveTheDefaultLimitKeepsTheDefault) {
+  const BmpLimits unbounded{SIZE_MAX};
+  const auto overDefault = decodeBmp(withSize(4096, 4097), unbounded);
+  ASSERT_FALSE(overDefault.ok());
+  EXPECT_EQ(overDefault.error(), BmpError::TooLarge);
+  // At the default limit only the missing pixels fail.
+  const auto atDefault = decodeBmp(withSize(4096, static_cast<std::uint32_t>(-4096)), unbounded);
+  ASSERT_FALSE(atDefault.ok());
+  EXPECT_EQ(atDefault.error(), BmpError::Truncated);
+  EXPECT_EQ(BmpLimits{}.maxPixels, kMaxBmpPixelBytes / 4);
 }
 
 TEST(BmpBroken, OnlyTheLastRowMayLackItsPadding) {

@@ -1,10 +1,15 @@
-// Reading a file's start: exactly the bytes there are, up to the limit, also when the file grows
-// while it is read.
+// Opening a file for reading, and reading its start: exactly the bytes there are, up to the
+// limit, also when the file grows while it is read.
 #include "core/byte_io.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "core/file_faults.h"
 #include "support/temp_dir.h"
@@ -37,6 +42,36 @@ TEST(ReadFilePrefix, GivesTheBytesUpToTheLimit) {
   EXPECT_EQ(readFilePrefix(dir / "empty", 100), std::vector<std::uint8_t>{});
   EXPECT_FALSE(readFilePrefix(dir / "missing", 100).has_value());
   EXPECT_FALSE(readFilePrefix(dir.path(), 100).has_value()) << "a folder is no file";
+}
+
+// Only a missing file is NotFound (the system's error 53); a folder or a pipe is Failed, and a
+// pipe is refused without being opened, which would block.
+TEST(InputFileOpen, TellsAMissingFileFromOtherFailures) {
+  TempDir dir;
+  writeFile(dir / "file", "x");
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    OpenStatus expected;
+  };
+  std::vector<Case> cases = {
+      {"a regular file", dir / "file", OpenStatus::Ok},
+      {"a missing file", dir / "missing", OpenStatus::NotFound},
+      {"a file in a missing folder", dir / "none" / "file", OpenStatus::NotFound},
+      {"a folder", dir / "folder", OpenStatus::Failed},
+  };
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "missing", dir / "dangling");
+  cases.push_back({"a pipe", dir / "pipe", OpenStatus::Failed});
+  cases.push_back({"a link to nothing", dir / "dangling", OpenStatus::NotFound});
+#endif
+  for (const Case& c : cases) {
+    const InputFile file = InputFile::open(c.path);
+    EXPECT_EQ(file.status(), c.expected) << c.name;
+    EXPECT_EQ(file.isOpen(), c.expected == OpenStatus::Ok) << c.name;
+  }
 }
 
 // Appends to the file after its first read, as another program writing it would.

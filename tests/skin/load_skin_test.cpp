@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
+#include "core/file_faults.h"
 #include "core/paths.h"
 #include "support/bmp_builder.h"
 #include "support/recording_host.h"
@@ -44,7 +46,8 @@ class LoadSkinTest : public ::testing::Test {
     for (const auto& [name, content] : members) package.member(name, content).crlf();
     const auto path = app / "skins" / "test.qxs";
     writeFile(path, package.bytes());
-    return loadSkin(LoadEnvironment{app.path(), cp1251Codec(), budget}, path, state, skin, host);
+    return loadSkin(LoadEnvironment{app.path(), cp1251Codec(), budget, maxPixels}, path, state,
+                    skin, host);
   }
 
   // The colour a holder holds, 0 when it is empty.
@@ -55,6 +58,7 @@ class LoadSkinTest : public ::testing::Test {
   std::map<std::string, std::string> members;
   std::map<std::string, Pixel> colours;
   std::size_t budget = kSkinImageBudgetBytes;
+  std::size_t maxPixels = kMaxBmpPixels;
   SkinState state;
   LoadedSkin skin;
   RecordingLoadHost host;
@@ -273,6 +277,54 @@ TEST_F(LoadSkinTest, PicturesPastTheImageBudgetStayEmpty) {
   for (const auto& h : skin.images.upAniPic) loaded += h.has_value();
   EXPECT_EQ(loaded, 3);
   EXPECT_FALSE(skin.images.upAniPic[4].has_value());
+}
+
+// Once the budget is spent the frames that are left are not even read: 200 frames of one mask
+// mode would otherwise each read and decode a picture only to drop it.
+TEST_F(LoadSkinTest, OnceTheBudgetIsSpentNoFurtherPictureIsRead) {
+  // Frame 0 and its mask (the same file, mode 0) and frame 1 take the whole budget.
+  budget = 3 * 1024;
+  setTxt.set("upAniOn", "1").set("upAniLastFrame", "199 ").set("upAniMaskMode", "0");
+  for (int n = 0; n <= 199; ++n) picture("upani" + std::to_string(n) + ".bmp", 16, 16);
+  struct ReadLog final : FileFaults {
+    void afterRead(const std::filesystem::path& path) override {
+      if (path.filename().string().starts_with("upani")) read.insert(path.filename().string());
+    }
+    std::set<std::string> read;
+  } reads;
+  {
+    ScopedFileFaults inForce(reads);
+    ASSERT_EQ(load(), LoadOutcome::Loaded);
+  }
+  EXPECT_EQ(reads.read, (std::set<std::string>{"upani0.bmp", "upani1.bmp"}));
+  EXPECT_TRUE(skin.images.upAniPic[0].has_value());
+  EXPECT_TRUE(skin.images.upAniMask[0].has_value());
+  EXPECT_TRUE(skin.images.upAniPic[1].has_value());
+  EXPECT_FALSE(skin.images.upAniMask[1].has_value());
+  EXPECT_FALSE(skin.images.upAniPic[199].has_value());
+}
+
+TEST_F(LoadSkinTest, PicturesOverThePixelCapStayEmptyAndCostNoBudget) {
+  // A cap of 16 x 16 pixels and a budget of three such pictures (1 KiB each), loaded in the order
+  // upani0, upani1, upani1m, upani2, upani2m. The 17 x 16 frame is refused before it is decoded,
+  // so the budget still has room for the three pictures at the cap.
+  maxPixels = 16 * 16;
+  budget = 3 * 1024;
+  setTxt.set("upAniOn", "1").set("upAniLastFrame", "2   ").set("upAniMaskMode", "1");
+  picture("upani0.bmp", 16, 16);
+  picture("upani1.bmp", 17, 16);
+  picture("upani1m.bmp", 1, 256);
+  picture("upani2.bmp", 16, 16);
+  picture("upani2m.bmp", 1, 257);
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  const auto& pics = skin.images.upAniPic;
+  ASSERT_EQ(pics.size(), 3u);
+  EXPECT_EQ(held(pics[0]), colourOf("upani0.bmp"));
+  EXPECT_FALSE(pics[1].has_value());
+  EXPECT_EQ(held(pics[2]), colourOf("upani2.bmp"));
+  // The masks go through the same cap: 1 x 256 is at it, 1 x 257 over it.
+  EXPECT_TRUE(skin.images.upAniMask[1].has_value());
+  EXPECT_FALSE(skin.images.upAniMask[2].has_value());
 }
 
 TEST_F(LoadSkinTest, BrokenPicturesLeaveTheirHoldersEmpty) {

@@ -1,6 +1,8 @@
 // Windows answers for links: symbolic links and junctions are both reparse points.
 #include <windows.h>
 
+#include <system_error>
+
 #include "core/fs_ops.h"
 
 namespace sv {
@@ -20,6 +22,16 @@ bool removeLink(const std::filesystem::path& link) {
   }
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(link.c_str()) != 0
                                                  : DeleteFileW(link.c_str()) != 0;
+}
+
+bool removeNonFolder(const std::filesystem::path& file) {
+  // DeleteFileW alone would refuse a link made for a folder, and the attributes say which
+  // kind of link it is.
+  if (isLinkOrJunction(file)) return removeLink(file);
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (ec || std::filesystem::is_directory(status)) return false;
+  return std::filesystem::remove(file, ec) && !ec;
 }
 
 }  // namespace sv
