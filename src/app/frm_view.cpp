@@ -176,14 +176,18 @@ bool FrmView::readSettingsFile() {
 
 void FrmView::timer1Timer() {
   if (state_ != State::Loaded) return;
-  renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, app_.clock(),
-                          app_.random(), app_.toolkit().buttonFaceColour(), primaryScale_},
+  // One reading of the clock a tick: the frame, the tooltip and the accessible name show the same
+  // moment, and the system is asked once.
+  const FixedClock tickClock(app_.clock().now());
+  const Pixel buttonFace = app_.toolkit().buttonFaceColour();
+  renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, tickClock,
+                          app_.random(), buttonFace, primaryScale_},
               surfaces_);
   ++framesComposed_;
   presenter_.present(*window_, surfaces_.picTime);
-  faces_.presentToOthers(surfaces_.picTempTime, app_.toolkit().buttonFaceColour());
-  updateDateTooltip();
-  updateAccessibleName();
+  faces_.presentToOthers(surfaces_.picTempTime, buttonFace);
+  updateDateTooltip(tickClock.now());
+  updateAccessibleName(tickClock.now());
   // Last: a check may place the faces again.
   app_.shellWatch().renderTicked();
 }
@@ -203,19 +207,17 @@ void FrmView::renderTimerChanged() {
   app_.shellWatch().setRenderTicking(timer1_.running());
 }
 
-void FrmView::updateDateTooltip() {
+void FrmView::updateDateTooltip(const LocalTime& now) {
   // The text follows the date alone: it is made again only when the date changes, so a tick
   // allocates nothing.
-  const LocalTime now = app_.clock().now();
   const TooltipDate date{now.year, now.month, now.day, now.weekday};
   if (tooltipDate_ == date) return;
   tooltipDate_ = date;
   faces_.setTooltip(dateTooltipText(now));
 }
 
-void FrmView::updateAccessibleName() {
+void FrmView::updateAccessibleName(const LocalTime& now) {
   // Once a minute, like the tooltip once a day: a tick allocates nothing.
-  const LocalTime now = app_.clock().now();
   const std::pair<int, int> minute{now.hour, now.minute};
   if (nameMinute_ == minute) return;
   nameMinute_ = minute;

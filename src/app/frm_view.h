@@ -82,11 +82,11 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   FacePlace attachToTrayClock(const TaskbarPlacement* primary);
   // Both halves; false when the process ended.
   bool readSettingsFile();
-  void updateDateTooltip();
+  void updateDateTooltip(const LocalTime& now);
   // The shell watch's checks ride on the render timer's ticks while it runs.
   void renderTimerChanged();
   // The accessible name of the faces, made again when the minute changes.
-  void updateAccessibleName();
+  void updateAccessibleName(const LocalTime& now);
 
   // What the skin load tells this window: the message boxes it asks for, and the end of the
   // process.
