@@ -107,6 +107,15 @@ class ToolkitContract : public ::testing::Test {
   }
   Driver& d() { return *driver_; }
   Toolkit& tk() { return driver_->toolkit(); }
+  // An overlay of 40 x 20 pixels showing one teal frame.
+  std::unique_ptr<OverlayWindow> shownOverlay(OverlayEvents& events) {
+    auto overlay = tk().createOverlayWindow(events);
+    overlay->setPicTimeWidth(40);
+    overlay->setPicTimeHeight(20);
+    overlay->present(Bitmap(40, 20, rgb(0, 96, 112)));
+    overlay->show();
+    return overlay;
+  }
 
  private:
   std::unique_ptr<Driver> driver_;
@@ -271,11 +280,7 @@ TYPED_TEST_P(ToolkitContract, TheAboutBoxsOkMayCloseIt) {
 
 TYPED_TEST_P(ToolkitContract, TheOverlaysMouseHandlerMayCloseIt) {
   OverlayPresses events;
-  auto overlay = this->tk().createOverlayWindow(events);
-  overlay->setPicTimeWidth(40);
-  overlay->setPicTimeHeight(20);
-  overlay->present(Bitmap(40, 20, rgb(0, 96, 112)));
-  overlay->show();
+  auto overlay = this->shownOverlay(events);
   events.then = [&] { overlay->close(); };
   this->d().pressOverlay(*overlay, MouseButton::Right);
   EXPECT_EQ(events.presses, std::vector<MouseButton>{MouseButton::Right});
@@ -328,11 +333,7 @@ TYPED_TEST_P(ToolkitContract, AFaceOverARectangleTakesTheClicksThereUnlessItIsHi
 // showing that one; a window that loses it (picTime made anew at another size) must say so.
 TYPED_TEST_P(ToolkitContract, AnOverlayThatLosesItsPictureAsksForTheNextFrame) {
   OverlayPresses events;
-  auto overlay = this->tk().createOverlayWindow(events);
-  overlay->setPicTimeWidth(40);
-  overlay->setPicTimeHeight(20);
-  overlay->present(Bitmap(40, 20, rgb(0, 96, 112)));
-  overlay->show();
+  auto overlay = this->shownOverlay(events);
   this->d().pumpFor(50);
   const int before = events.repaintsNeeded;
   // Presenting, showing, time passing and sizes that do not change keep the picture.
