@@ -28,7 +28,6 @@ bool FrmView::load() {
   window_ = app_.toolkit().createOverlayWindow(*this);
   tooltipDate_.reset();  // a new window has no tooltip yet
   nameMinute_.reset();
-  primaryScale_ = 1;
   timer1_ =
       SleepingTimer(app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); }),
                     app_.presence());
@@ -57,12 +56,6 @@ void FrmView::show() {
 void FrmView::followShell() {
   if (state_ != State::Loaded) return;
   faces_.follow(app_.shellWatch().locate(skin_.compositionSize), app_.toolkit().shell());
-  // The primary face's picture may have a new size or scale; a frame that looks the same is
-  // then still shown anew.
-  if (faces_.count() > 0 && faces_.scale(0) != primaryScale_) {
-    primaryScale_ = faces_.scale(0);
-    presenter_.repaintNeeded();
-  }
   setFacesVisible(faces_.anyVisible());
 }
 
@@ -181,7 +174,7 @@ void FrmView::timer1Timer() {
   const FixedClock tickClock(app_.clock().now());
   const Pixel buttonFace = app_.toolkit().buttonFaceColour();
   renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, tickClock,
-                          app_.random(), buttonFace, primaryScale_},
+                          app_.random(), buttonFace, faces_.scale(0)},
               surfaces_);
   ++framesComposed_;
   presenter_.present(*window_, surfaces_.picTime);

@@ -103,8 +103,6 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   SleepingTimer timer1_;
   FramePresenter presenter_;
   std::int64_t framesComposed_ = 0;
-  // The whole factor of frmView's own face (faceScale).
-  int primaryScale_ = 1;
   LoadedSkin skin_;
   OverlaySurfaces surfaces_;
   // The date the tooltip was last made for: year, month, day, weekday.
