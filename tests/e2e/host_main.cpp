@@ -373,6 +373,21 @@ int run(HINSTANCE instance, const Options& o) {
   };
   CommandLine commandLine = win::processCommandLine();
   commandLine.arguments = o.arguments;
+  // The report, when asked for: the simulated system reports go to the program, every other
+  // command to the stand-in taskbar. Each branch keeps its report below the stand-in it forwards
+  // to, so that the report goes first.
+  const auto startReport = [&](std::optional<e2e::ReportWriter>& report,
+                               std::function<void(const std::string&)> toStandIn,
+                               e2e::ReportScope scope) {
+    if (o.report.empty()) return;
+    report.emplace(
+        o.report, o.commands,
+        [toStandIn = std::move(toStandIn), &watch](const std::string& command) {
+          if (command == "quit") PostQuitMessage(0);
+          if (!watch.command(command)) toStandIn(command);
+        },
+        scope, [&watch] { return watch.lines(); });
+  };
   if (topLevelLayout(o.layout) && !o.standInHere) {
     ApartStandIn apart(o);
     if (!apart.running()) {
@@ -380,28 +395,16 @@ int run(HINSTANCE instance, const Options& o) {
       return 1;
     }
     std::optional<e2e::ReportWriter> report;
-    if (!o.report.empty()) {
-      report.emplace(
-          o.report, o.commands,
-          [&apart, &watch](const std::string& command) {
-            if (command == "quit") PostQuitMessage(0);
-            if (!watch.command(command)) apart.send(command);
-          },
-          e2e::ReportScope{false, apart.process()}, [&watch] { return watch.lines(); });
-    }
+    startReport(
+        report, [&apart](const std::string& command) { apart.send(command); },
+        e2e::ReportScope{false, apart.process()});
     return win::runSellvantorium(instance, o.app, commandLine, o.automationSource(), running);
   }
   e2e::StandInTaskbar taskbar(instance, o.standIn());
   std::optional<e2e::ReportWriter> report;
-  if (!o.report.empty()) {
-    report.emplace(
-        o.report, o.commands,
-        [&taskbar, &watch](const std::string& command) {
-          if (command == "quit") PostQuitMessage(0);
-          if (!watch.command(command)) taskbar.command(command);
-        },
-        e2e::ReportScope{}, [&watch] { return watch.lines(); });
-  }
+  startReport(
+      report, [&taskbar](const std::string& command) { taskbar.command(command); },
+      e2e::ReportScope{});
   return win::runSellvantorium(instance, o.app, commandLine, o.automationSource(), running);
 }
 
