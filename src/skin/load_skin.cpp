@@ -1,10 +1,14 @@
 #include "skin/load_skin.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "core/bmp.h"
 #include "core/byte_io.h"
+#include "core/folder_names.h"
 #include "core/fs_ops.h"
 #include "core/paths.h"
 
@@ -15,7 +19,17 @@ namespace {
 class ImageLoader {
  public:
   ImageLoader(const std::filesystem::path& appFolder, std::size_t budget, BmpLimits limits)
-      : appFolder_(appFolder), budgetLeft_(budget), limits_(limits) {}
+      : catalog_(pathToUtf8(appPath(appFolder, kTempCatalogPrefix))),
+        names_(FolderNames::read(appPath(appFolder, kTempCatalog))),
+        budgetLeft_(budget),
+        limits_(limits) {}
+
+  // The numbers n from 0 to last of the pictures prefix + n + suffix the catalog may have.
+  std::vector<int> numbersMayHold(std::string_view prefix, std::string_view suffix,
+                                  int last) const {
+    return names_.numbersMayHold(prefix, suffix, last);
+  }
+  bool mayHold(std::string_view fileName) const { return names_.mayHold(fileName); }
 
   // A failed load leaves the holder as it was.
   void load(std::string_view fileName, ImageHolder& holder) {
@@ -25,25 +39,59 @@ class ImageLoader {
     BmpLimits limits = limits_;
     limits.maxPixels = std::min(limits.maxPixels, budgetLeft_ / sizeof(Pixel));
     if (limits.maxPixels == 0) return;
-    std::string relative(kTempCatalogPrefix);
-    relative.append(fileName);
-    const auto bytes = readWholeFile(appPath(appFolder_, relative), kMaxBmpFileBytes);
-    if (!bytes) return;
-    auto decoded = decodeBmp(*bytes, limits);
-    if (!decoded) return;
-    const std::size_t cost = decoded.value().pixels().size_bytes();
+    // The two names asked last keep what was read for them: a frame and its mask may be one
+    // file, and a mask mode names one mask for every frame of a group. The budget only shrinks,
+    // so a picture refused then is refused now.
+    Recent* entry = nullptr;
+    for (Recent& r : recent_) {
+      if (r.used != 0 && r.name == fileName) entry = &r;
+    }
+    if (!entry) {
+      entry = recent_[0].used <= recent_[1].used ? &recent_[0] : &recent_[1];
+      entry->name = fileName;
+      entry->picture = read(fileName, limits);
+    }
+    entry->used = ++uses_;
+    if (!entry->picture) return;
+    const Bitmap& picture = *entry->picture;
+    if (static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) >
+        limits.maxPixels) {
+      return;
+    }
+    const std::size_t cost = picture.pixels().size_bytes();
     if (cost > budgetLeft_) return;
     budgetLeft_ -= cost;
-    holder = std::move(decoded).value();
+    holder = picture;
   }
 
  private:
+  std::optional<Bitmap> read(std::string_view fileName, BmpLimits limits) const {
+    // Most of the frames a skin's groups may have are not in its package.
+    if (!names_.mayHold(fileName)) return std::nullopt;
+    std::string path = catalog_;
+    path.append(fileName);
+    const auto bytes = readWholeFile(pathFromUtf8(path), kMaxBmpFileBytes);
+    if (!bytes) return std::nullopt;
+    auto decoded = decodeBmp(*bytes, limits);
+    if (!decoded) return std::nullopt;
+    return std::move(decoded).value();
+  }
+
   // A bitmap file of the largest picture the decoder takes, with room for headers and palette.
   static constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixelBytes + (std::size_t{1} << 16);
 
-  const std::filesystem::path& appFolder_;
+  // The catalog's path with its separator, in UTF-8; a picture's name is appended to it.
+  const std::string catalog_;
+  const FolderNames names_;
   std::size_t budgetLeft_;
   BmpLimits limits_;
+  struct Recent {
+    std::string name;
+    std::optional<Bitmap> picture;
+    std::uint64_t used = 0;
+  };
+  std::array<Recent, 2> recent_;
+  std::uint64_t uses_ = 0;
 };
 
 std::string frameFile(std::string_view prefix, int n, std::string_view suffix) {
@@ -60,16 +108,35 @@ void loadMask(ImageLoader& loader, const FixedField& mode, std::string_view pref
   if (mode.is("2")) loader.load(frameFile(prefix, 0, "m.bmp"), mask);
 }
 
-// Frames 0 to last of an animation group; element n of both arrays is created before frame n.
+// Frames 0 to last of an animation group, in both arrays.
 void loadFrames(ImageLoader& loader, std::optional<std::int16_t> last, const FixedField& mode,
                 std::string_view prefix, std::vector<ImageHolder>& pics,
                 std::vector<ImageHolder>& masks) {
   if (!last) return;
-  for (int n = 0; n <= *last; ++n) {
-    if (n >= 1) {
-      pics.resize(static_cast<std::size_t>(n) + 1);
-      masks.resize(static_cast<std::size_t>(n) + 1);
-    }
+  if (*last >= 1) {
+    // As growing both arrays one element at a time from two would: elements 0 and 1 stay, the
+    // rest are new and empty.
+    const auto size = static_cast<std::size_t>(*last) + 1;
+    pics.resize(std::min<std::size_t>(pics.size(), 2));
+    pics.resize(size);
+    masks.resize(std::min<std::size_t>(masks.size(), 2));
+    masks.resize(size);
+  }
+  // Only the frames whose picture or mask the catalog may hold: for any other both loads would
+  // find nothing, and a group may declare 32,768 frames.
+  std::vector<int> frames = loader.numbersMayHold(prefix, ".bmp", *last);
+  if (mode.is("1")) {
+    const std::vector<int> withMask = loader.numbersMayHold(prefix, "m.bmp", *last);
+    std::vector<int> both;
+    std::set_union(frames.begin(), frames.end(), withMask.begin(), withMask.end(),
+                   std::back_inserter(both));
+    frames = std::move(both);
+  }
+  if (mode.is("2") && loader.mayHold(frameFile(prefix, 0, "m.bmp"))) {
+    frames.clear();
+    for (int n = 0; n <= *last; ++n) frames.push_back(n);
+  }
+  for (int n : frames) {
     const auto i = static_cast<std::size_t>(n);
     loader.load(frameFile(prefix, n, ".bmp"), pics[i]);
     loadMask(loader, mode, prefix, n, masks[i]);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/file_faults.h"
 #include "core/paths.h"
@@ -163,6 +164,30 @@ TEST_F(LoadSkinTest, LoopingFramesGrowBothArraysEvenForMissingFiles) {
   for (const auto& mask : img.upAniMask) EXPECT_EQ(held(mask), colourOf("upani0m.bmp"));
   ASSERT_EQ(img.downAniPic.size(), 1u);
   EXPECT_EQ(held(img.downAniMask[0]), colourOf("dowani0m.bmp"));
+}
+
+// Of 10,000 declared frames only those in the package are loaded, pictures and masks alike, at
+// their places; a name with a leading zero is no frame's.
+TEST_F(LoadSkinTest, AFewFramesOfMany) {
+  setTxt.set("upAniOn", "1").set("upAniLastFrame", "9999").set("upAniMaskMode", "1");
+  for (const char* name : {"upani10.bmp", "upani9999.bmp", "upani7m.bmp", "upani10m.bmp",
+                           "upani010.bmp", "upani10000.bmp"}) {
+    picture(name);
+  }
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  const SkinImages& img = skin.images;
+  ASSERT_EQ(img.upAniPic.size(), 10000u);
+  ASSERT_EQ(img.upAniMask.size(), 10000u);
+  std::vector<std::size_t> pics;
+  std::vector<std::size_t> masks;
+  for (std::size_t n = 0; n < img.upAniPic.size(); ++n) {
+    if (img.upAniPic[n]) pics.push_back(n);
+    if (img.upAniMask[n]) masks.push_back(n);
+  }
+  EXPECT_EQ(pics, (std::vector<std::size_t>{10, 9999}));
+  EXPECT_EQ(masks, (std::vector<std::size_t>{7, 10}));
+  EXPECT_EQ(held(img.upAniPic[10]), colourOf("upani10.bmp"));
+  EXPECT_EQ(held(img.upAniMask[7]), colourOf("upani7m.bmp"));
 }
 
 TEST_F(LoadSkinTest, LastFrameFieldsThatGiveNoFrames) {

@@ -1,0 +1,98 @@
+#include "core/folder_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/byte_io.h"
+#include "core/paths.h"
+#include "support/temp_dir.h"
+
+namespace sv {
+namespace {
+
+using test::TempDir;
+using test::writeFile;
+
+TEST(FolderNames, TellsWhichNamesMayBeThere) {
+  TempDir dir;
+  const auto folder = dir / "tempcatal";
+  std::filesystem::create_directory(folder);
+  writeFile(folder / "back.bmp", "a");
+  writeFile(folder / "UPANI3.BMP", "b");
+  writeFile(folder / pathFromUtf8("upan\xC4\xB1" "5.bmp"), "c");  // a dotless i
+  writeFile(folder / pathFromUtf8("x\xF0\x9F\x98\x80.bmp"), "d");  // two UTF-16 units
+  std::filesystem::create_directory(folder / "sub");
+  const FolderNames names = FolderNames::read(folder);
+
+  struct Case {
+    const char* name;
+    bool mayHold;
+  };
+  const Case cases[] = {
+      {"back.bmp", true},      {"BACK.bmp", true},       {"upani3.bmp", true},
+      {"upani4.bmp", false},   {"upani3m.bmp", false},   {"back.bm", false},
+      {"upani5.bmp", true},    {"upbni5.bmp", false},    {"upani55.bmp", false},
+      {"xab.bmp", true},       {"xa.bmp", false},        {"xabc.bmp", false},
+      {"sub", true},           {"backm~1.bmp", true},    {"", false},
+      {"set.txt", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(names.mayHold(c.name), c.mayHold) << c.name;
+    // Whatever this system's rules for names, a name it opens is never one said to be missing.
+    if (InputFile::open(folder / c.name).isOpen()) {
+      EXPECT_TRUE(names.mayHold(c.name)) << c.name;
+    }
+  }
+}
+
+TEST(FolderNames, NumberedNames) {
+  TempDir dir;
+  const auto folder = dir / "tempcatal";
+  std::filesystem::create_directory(folder);
+  for (const char* name : {"upani0.bmp", "upani12.bmp", "upani012.bmp", "UPANI7.BMP",
+                           "upani3m.bmp", "upani99999.bmp", "upani-4.bmp", "xupani8.bmp"}) {
+    writeFile(folder / name, "a");
+  }
+  writeFile(folder / pathFromUtf8("upan\xC4\xB1" "5.bmp"), "b");       // a dotless i
+  writeFile(folder / pathFromUtf8("upani\xD0\x96" "4.bmp"), "c");      // a letter among digits
+  const FolderNames names = FolderNames::read(folder);
+
+  std::vector<int> upTo40 = {0, 5, 7};
+  for (int n = 10; n <= 40; ++n) upTo40.push_back(n);
+  struct Case {
+    const char* suffix;
+    int last;
+    std::vector<int> numbers;
+  };
+  const Case cases[] = {
+      {".bmp", 40, upTo40},
+      {".bmp", 6, {0, 5}},
+      {"m.bmp", 40, {3}},
+      {".bmp", -1, {}},
+      {".txt", 40, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> numbers = names.numbersMayHold("upani", c.suffix, c.last);
+    EXPECT_EQ(numbers, c.numbers) << c.suffix << " " << c.last;
+    // Never fewer than asking name by name.
+    for (int n = 0; n <= c.last; ++n) {
+      if (names.mayHold("upani" + std::to_string(n) + c.suffix)) {
+        EXPECT_TRUE(std::binary_search(numbers.begin(), numbers.end(), n)) << n << c.suffix;
+      }
+    }
+  }
+}
+
+TEST(FolderNames, AFolderThatCannotBeReadMayHoldAnything) {
+  TempDir dir;
+  const FolderNames names = FolderNames::read(dir / "missing");
+  EXPECT_TRUE(names.mayHold("back.bmp"));
+  EXPECT_TRUE(names.mayHold("upani0.bmp"));
+  EXPECT_EQ(names.numbersMayHold("upani", ".bmp", 3), (std::vector<int>{0, 1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace sv
