@@ -39,30 +39,38 @@ class ImageLoader {
     BmpLimits limits = limits_;
     limits.maxPixels = std::min(limits.maxPixels, budgetLeft_ / sizeof(Pixel));
     if (limits.maxPixels == 0) return;
-    // The two names asked last keep what was read for them: a frame and its mask may be one
-    // file, and a mask mode names one mask for every frame of a group. The budget only shrinks,
-    // so a picture refused then is refused now.
-    Recent* entry = nullptr;
+    // The two names asked last remember the holder that took their picture: a frame and its
+    // mask may be one file, and a mask mode names one mask for every frame of a group. A copy
+    // costs the budget as a second read would, and the budget only shrinks, so what was refused
+    // then is refused now.
     for (Recent& r : recent_) {
-      if (r.used != 0 && r.name == fileName) entry = &r;
-    }
-    if (!entry) {
-      entry = recent_[0].used <= recent_[1].used ? &recent_[0] : &recent_[1];
-      entry->name = fileName;
-      entry->picture = read(fileName, limits);
-    }
-    entry->used = ++uses_;
-    if (!entry->picture) return;
-    const Bitmap& picture = *entry->picture;
-    if (static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) >
-        limits.maxPixels) {
+      if (r.used == 0 || r.name != fileName) continue;
+      r.used = ++uses_;
+      if (!r.holder) return;
+      const Bitmap& picture = **r.holder;
+      const std::size_t pixels =
+          static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
+      const std::size_t cost = picture.pixels().size_bytes();
+      if (pixels > limits.maxPixels || cost > budgetLeft_) return;
+      budgetLeft_ -= cost;
+      holder = picture;
       return;
     }
-    const std::size_t cost = picture.pixels().size_bytes();
+    Recent& r = recent_[0].used <= recent_[1].used ? recent_[0] : recent_[1];
+    r.name = fileName;
+    r.holder = nullptr;
+    r.used = ++uses_;
+    auto decoded = read(fileName, limits);
+    if (!decoded) return;
+    const std::size_t cost = decoded->pixels().size_bytes();
     if (cost > budgetLeft_) return;
     budgetLeft_ -= cost;
-    holder = picture;
+    holder = std::move(decoded);
+    r.holder = &holder;
   }
+
+  // Holders the recent names point at may move (a group's arrays grow): forget them first.
+  void forgetRecent() { recent_ = {}; }
 
  private:
   std::optional<Bitmap> read(std::string_view fileName, BmpLimits limits) const {
@@ -87,7 +95,7 @@ class ImageLoader {
   BmpLimits limits_;
   struct Recent {
     std::string name;
-    std::optional<Bitmap> picture;
+    const ImageHolder* holder = nullptr;  // holds the picture read for `name`; null: none
     std::uint64_t used = 0;
   };
   std::array<Recent, 2> recent_;
@@ -113,6 +121,7 @@ void loadFrames(ImageLoader& loader, std::optional<std::int16_t> last, const Fix
                 std::string_view prefix, std::vector<ImageHolder>& pics,
                 std::vector<ImageHolder>& masks) {
   if (!last) return;
+  loader.forgetRecent();
   if (*last >= 1) {
     // As growing both arrays one element at a time from two would: elements 0 and 1 stay, the
     // rest are new and empty.
