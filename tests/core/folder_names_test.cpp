@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,19 @@ namespace {
 using test::TempDir;
 using test::writeFile;
 
-TEST(FolderNames, TellsWhichNamesMayBeThere) {
-  TempDir dir;
+// A temp catalog holding a small file under each name (UTF-8).
+std::filesystem::path catalogWith(const TempDir& dir, std::initializer_list<const char*> names) {
   const auto folder = dir / "tempcatal";
   std::filesystem::create_directory(folder);
-  writeFile(folder / "back.bmp", "a");
-  writeFile(folder / "UPANI3.BMP", "b");
-  writeFile(folder / pathFromUtf8("upan\xC4\xB1" "5.bmp"), "c");  // a dotless i
-  writeFile(folder / pathFromUtf8("x\xF0\x9F\x98\x80.bmp"), "d");  // two UTF-16 units
+  for (const char* name : names) writeFile(folder / pathFromUtf8(name), "a");
+  return folder;
+}
+
+TEST(FolderNames, TellsWhichNamesMayBeThere) {
+  TempDir dir;
+  const auto folder = catalogWith(dir, {"back.bmp", "UPANI3.BMP",
+                                        "upan\xC4\xB1" "5.bmp",  // a dotless i
+                                        "x\xF0\x9F\x98\x80.bmp"});  // two UTF-16 units
   std::filesystem::create_directory(folder / "sub");
   const FolderNames names = FolderNames::read(folder);
 
@@ -50,15 +56,11 @@ TEST(FolderNames, TellsWhichNamesMayBeThere) {
 
 TEST(FolderNames, NumberedNames) {
   TempDir dir;
-  const auto folder = dir / "tempcatal";
-  std::filesystem::create_directory(folder);
-  for (const char* name : {"upani0.bmp", "upani12.bmp", "upani012.bmp", "UPANI7.BMP",
-                           "upani3m.bmp", "upani99999.bmp", "upani-4.bmp", "xupani8.bmp"}) {
-    writeFile(folder / name, "a");
-  }
-  writeFile(folder / pathFromUtf8("upan\xC4\xB1" "5.bmp"), "b");       // a dotless i
-  writeFile(folder / pathFromUtf8("upani\xD0\x96" "4.bmp"), "c");      // a letter among digits
-  const FolderNames names = FolderNames::read(folder);
+  const FolderNames names = FolderNames::read(catalogWith(
+      dir, {"upani0.bmp", "upani12.bmp", "upani012.bmp", "UPANI7.BMP", "upani3m.bmp",
+            "upani99999.bmp", "upani-4.bmp", "xupani8.bmp",
+            "upan\xC4\xB1" "5.bmp",      // a dotless i
+            "upani\xD0\x96" "4.bmp"}));  // a letter among the digits
 
   std::vector<int> upTo40 = {0, 5, 7};
   for (int n = 10; n <= 40; ++n) upTo40.push_back(n);
