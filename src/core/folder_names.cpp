@@ -1,6 +1,7 @@
 #include "core/folder_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <system_error>
 
@@ -95,48 +96,38 @@ std::vector<int> FolderNames::numbersMayHold(std::string_view prefix, std::strin
   if (last < 0) return numbers;
   std::string p;
   std::string s;
-  std::vector<bool> held(static_cast<std::size_t>(last) + 1, unknown_);
-  if (!unknown_ && lowerKnownName(prefix, p) && lowerKnownName(suffix, s)) {
-    const std::size_t digitsOfLast = std::to_string(last).size();
-    // An entry that is prefix, digits and suffix names its number; one with units beyond ASCII
-    // among its digits may stand for any number of that many digits.
-    const auto take = [&](const std::string& entry) {
-      if (entry.size() <= p.size() + s.size()) return;
-      const std::size_t d = entry.size() - p.size() - s.size();
-      if (d > digitsOfLast) return;
-      const std::string_view e(entry);
-      if (!fits(e.substr(0, p.size()), p) || !fits(e.substr(p.size() + d), s)) return;
-      const std::string_view digits = e.substr(p.size(), d);
-      bool wild = false;
+  const bool known = !unknown_ && lowerKnownName(prefix, p) && lowerKnownName(suffix, s);
+  std::vector<bool> held(static_cast<std::size_t>(last) + 1, !known);
+  const std::size_t digitsOfLast = std::to_string(last).size();
+  // An entry that is prefix, digits and suffix names its number; one with units beyond ASCII
+  // among its digits may stand for any number of that many digits.
+  const auto take = [&](std::string_view e) {
+    if (e.size() <= p.size() + s.size()) return;
+    const std::size_t d = e.size() - p.size() - s.size();
+    if (d > digitsOfLast) return;
+    if (!fits(e.substr(0, p.size()), p) || !fits(e.substr(p.size() + d), s)) return;
+    const std::string_view digits = e.substr(p.size(), d);
+    if (!std::ranges::all_of(digits, [](char c) { return c == '\0' || (c >= '0' && c <= '9'); })) {
+      return;
+    }
+    if (digits.find('\0') == std::string_view::npos) {
       int value = 0;
-      for (char c : digits) {
-        if (c == '\0') {
-          wild = true;
-        } else if (c < '0' || c > '9') {
-          return;
-        }
-        value = value * 10 + (c - '0');
-      }
-      if (!wild) {
-        if (d == 1 || digits[0] != '0') {
-          if (value <= last) held[static_cast<std::size_t>(value)] = true;
-        }
-        return;
-      }
-      int from = 0;
-      int to = 9;
-      for (std::size_t i = 1; i < d; ++i) {
-        from = to + 1;
-        to = to * 10 + 9;
-      }
-      for (int n = from; n <= std::min(to, last); ++n) held[static_cast<std::size_t>(n)] = true;
-    };
+      std::from_chars(digits.data(), digits.data() + d, value);
+      if ((d == 1 || digits[0] != '0') && value <= last) held[static_cast<std::size_t>(value)] = true;
+      return;
+    }
+    int power = 1;  // 10 to the d - 1
+    for (std::size_t i = 1; i < d; ++i) power *= 10;
+    const int from = d == 1 ? 0 : power;
+    for (int n = from; n <= std::min(power * 10 - 1, last); ++n) {
+      held[static_cast<std::size_t>(n)] = true;
+    }
+  };
+  if (known) {
     for (const std::string& entry : plain_) take(entry);
     for (const auto& [length, patterns] : patterns_) {
       for (const std::string& entry : patterns) take(entry);
     }
-  } else {
-    held.assign(held.size(), true);
   }
   for (std::size_t n = 0; n < held.size(); ++n) {
     if (held[n]) numbers.push_back(static_cast<int>(n));
