@@ -1,5 +1,7 @@
 #include "platform/win32/system_api.h"
 
+#include "platform/win32/handles.h"
+
 namespace sv::win {
 
 namespace {
@@ -33,10 +35,9 @@ AdjustWindowRectExForDpiFn adjustWindowRectExForDpiFn() {
 }
 
 int screenDpi() {
-  const HDC dc = GetDC(nullptr);
+  const WindowDc dc(nullptr);
   if (!dc) return USER_DEFAULT_SCREEN_DPI;
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-  ReleaseDC(nullptr, dc);
+  const int dpi = GetDeviceCaps(dc.get(), LOGPIXELSX);
   return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
