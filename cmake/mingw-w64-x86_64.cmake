@@ -13,8 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Windows executables run here under Wine.
+# Windows executables run here under Wine, started by wine-run.sh (which starts again a run that
+# Wine ended before the program printed anything).
 find_program(SV_WINE wine)
 if(SV_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SV_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 endif()
