@@ -37,12 +37,14 @@ class FixedField {
            std::all_of(bytes_.begin(), bytes_.begin() + width_, [](char c) { return c == ' '; });
   }
 
-  // The field read by the number rule, at the moment of use.
-  std::optional<std::int16_t> number() const { return parseNumber(text()); }
+  // The field read by the number rule. It is read once each time the field changes: every frame
+  // asks for a dozen numbers, and the text only changes when the field is assigned.
+  std::optional<std::int16_t> number() const { return number_; }
 
   void blank() {
     bytes_.fill(' ');
     filled_ = true;
+    number_ = parseNumber(text());
   }
 
   // Stores exactly `width` bytes; any other length leaves the field as it was.
@@ -50,18 +52,21 @@ class FixedField {
     if (bytes.size() != width_) return false;
     std::copy(bytes.begin(), bytes.end(), bytes_.begin());
     filled_ = true;
+    number_ = parseNumber(text());
     return true;
   }
 
   void clear() {
     bytes_.fill('\0');
     filled_ = false;
+    number_ = std::nullopt;
   }
 
  private:
   std::array<char, kMaxWidth> bytes_{};
   std::uint8_t width_;
   bool filled_ = false;
+  std::optional<std::int16_t> number_;
 };
 
 }  // namespace sv
