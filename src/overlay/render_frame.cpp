@@ -10,31 +10,10 @@
 #include "core/truth.h"
 #include "overlay/digits.h"
 #include "overlay/layers.h"
+#include "overlay/raster_plan.h"
 #include "overlay/time_texts.h"
 
 namespace sv {
-namespace {
-
-// Bitmap::fill, for the two clears of every frame, which are a good part of its work: the first
-// row in blocks of eight pixels that the compiler turns into vector stores, the others copied from
-// it. The copies also keep the clears cheap under AddressSanitizer, which checks a memcpy once
-// rather than each store of a loop.
-void clear(Bitmap& surface, Pixel colour) {
-  if (surface.empty()) return;
-  const std::span<Pixel> first = surface.row(0);
-  constexpr std::size_t kBlock = 8;
-  Pixel* __restrict p = first.data();
-  std::size_t i = 0;
-  for (; i + kBlock <= first.size(); i += kBlock) {
-    for (std::size_t k = 0; k < kBlock; ++k) p[i + k] = colour;
-  }
-  for (; i < first.size(); ++i) p[i] = colour;
-  for (int y = 1; y < surface.height(); ++y) {
-    std::memcpy(surface.row(y).data(), p, first.size_bytes());
-  }
-}
-
-}  // namespace
 
 void prepareSurfaces(OverlaySurfaces& surfaces, Size composition, Size clock) {
   surfaces.picTempTime.resize(composition.width, composition.height);
@@ -44,6 +23,7 @@ void prepareSurfaces(OverlaySurfaces& surfaces, Size composition, Size clock) {
   surfaces.picTime.fill(kBlack);
   surfaces.picMask.forget();
   surfaces.picPic.forget();
+  surfaces.plan.forget();
 }
 
 void cycleComponent(std::int16_t& value, const ColourComponentFields& f, RandomSource& random) {
@@ -71,6 +51,15 @@ Pixel cycledColour(std::int16_t red, std::int16_t green, std::int16_t blue) {
 }
 
 std::int32_t centringOffset(int visibleSize, int composedSize) {
+  const std::int64_t difference = std::int64_t{visibleSize} - composedSize;
+  // Up to 2^24 the difference is exact in single precision, and so is its half: a whole number,
+  // or one and a half-way point that goes to the even neighbour. Worked out in integers there,
+  // as every frame asks this twice.
+  if (difference >= -(std::int64_t{1} << 24) && difference <= (std::int64_t{1} << 24)) {
+    const std::int64_t down = difference >> 1;  // the half rounded down
+    if (difference % 2 == 0 || down % 2 == 0) return static_cast<std::int32_t>(down);
+    return static_cast<std::int32_t>(down + 1);
+  }
   const float half = static_cast<float>(visibleSize - composedSize) / 2.0f;
   return roundToInt32(static_cast<double>(half));
 }
@@ -80,7 +69,9 @@ void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   const SkinSettings& s = state.settings;
   ViewCounters& c = state.counters;
   const SkinImages& images = in.skin.images;
-  const SpriteSurfaces sprites{out.picTempTime, out.picMask, out.picPic};
+  RasterPlan& plan = out.plan;
+  plan.start(out.picTempTime);
+  const SpriteSurfaces sprites{out.picTempTime, out.picMask, out.picPic, &plan};
   const AnimationSwitch animation =
       in.animationEnabled ? AnimationSwitch::On : AnimationSwitch::Off;
 
@@ -90,7 +81,7 @@ void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   const TimeTexts texts{NumberText(now.hour), NumberText(now.minute), NumberText(now.second)};
 
   // 3. Clear to the ground colour.
-  clear(out.picTempTime, out.tempTimeBackColour.value_or(in.buttonFace));
+  plan.clear(out.tempTimeBackColour.value_or(in.buttonFace));
 
   // 4. Colour cycling; setting the colour fills the surface with it at once.
   if (s.colorCycleOn.is("1") && in.animationEnabled) {
@@ -99,7 +90,7 @@ void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
                    in.random);
     cycleComponent(c.blueValue, {s.blueMode, s.blueDirection, s.blueStep, s.blueLimit}, in.random);
     out.tempTimeBackColour = cycledColour(c.redValue, c.greenValue, c.blueValue);
-    clear(out.picTempTime, *out.tempTimeBackColour);
+    plan.clear(*out.tempTimeBackColour);
   }
 
   // 5. Background, whatever the animation switch says.
@@ -141,12 +132,15 @@ void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   // 10. Top looping layer.
   runLoopingLayer(topLoopingLayer(state, images), animation, sprites);
 
+  // The composition's pixels, unless picTempTime holds them already.
+  plan.finish();
+
   // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped.
   presentComposed(out.picTempTime, in.buttonFace, out.picTime, in.faceScale);
 }
 
 void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime, int scale) {
-  clear(picTime, buttonFace);
+  fillSurface(picTime, buttonFace);
   if (scale <= 1) {
     blit(picTime, centringOffset(picTime.width(), composed.width()),
          centringOffset(picTime.height(), composed.height()), composed, RasterOp::Copy);

@@ -9,6 +9,7 @@
 #include "core/bitmap.h"
 #include "core/clock.h"
 #include "core/fixed_field.h"
+#include "overlay/raster_plan.h"
 #include "overlay/sprite.h"
 #include "skin/load_skin.h"
 
@@ -23,6 +24,9 @@ struct OverlaySurfaces {
   Bitmap picTime;  // the visible surface, sized to the tray clock
   ScratchSurface picMask{kPicMaskFill};
   ScratchSurface picPic{kPicPicFill};
+  // The composition's clears and blits of the last frame: a frame that would draw the same list
+  // leaves picTempTime as it is. Only renderFrame and prepareSurfaces write picTempTime.
+  RasterPlan plan;
 };
 
 // Sizes the surfaces for a freshly loaded skin and starts them as a new window does: the ground

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "overlay/raster_plan.h"
+
 namespace sv {
 namespace {
 
@@ -92,11 +94,18 @@ void drawMaskedSprite(const SpriteSurfaces& s, const ImageHolder* maskImage,
   if (pictureImage) s.picPic.assign(*pictureImage);
   // 3 and 4: each blit works the position out for itself; a surface without an image has no
   // extent, so its blit covers nothing.
+  const auto draw = [&s](const SpritePosition::Point& p, const Bitmap& image, RasterOp op) {
+    if (s.plan) {
+      s.plan->blit(p.x, p.y, image, op);
+    } else {
+      blit(s.picTempTime, p.x, p.y, image, op);
+    }
+  };
   if (const auto p = at.resolve(); p && s.picMask.image()) {
-    blit(s.picTempTime, p->x, p->y, *s.picMask.image(), RasterOp::MergePaint);
+    draw(*p, *s.picMask.image(), RasterOp::MergePaint);
   }
   if (const auto p = at.resolve(); p && s.picPic.image()) {
-    blit(s.picTempTime, p->x, p->y, *s.picPic.image(), RasterOp::SourceAnd);
+    draw(*p, *s.picPic.image(), RasterOp::SourceAnd);
   }
 }
 

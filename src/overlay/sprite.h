@@ -73,11 +73,15 @@ class SpritePosition {
   const FixedField* yField_ = nullptr;
 };
 
-// The surfaces drawMaskedSprite works on.
+class RasterPlan;
+
+// The surfaces drawMaskedSprite works on. With a plan, the blits onto picTempTime are written
+// into it, to be drawn when the frame's list is complete; without one they are drawn at once.
 struct SpriteSurfaces {
   Bitmap& picTempTime;
   ScratchSurface& picMask;
   ScratchSurface& picPic;
+  RasterPlan* plan = nullptr;
 };
 
 // The holder of element n of an image array, or none when the array has no element n (a frame

@@ -207,6 +207,11 @@ TEST(CentringTest, HalfTheDifferenceRoundedTiesToEven) {
                        Case{2, 1}, Case{-1, 0}, Case{-5, -2}}) {
     EXPECT_EQ(centringOffset(40 + c.difference, 40), c.offset) << "difference " << c.difference;
   }
+  // Beyond 2^24 the difference itself is rounded to single precision first: 2^24 + 1 becomes 2^24.
+  EXPECT_EQ(centringOffset((1 << 24) + 1, 0), 1 << 23);
+  EXPECT_EQ(centringOffset((1 << 24) + 3, 0), (1 << 23) + 2);
+  EXPECT_EQ(centringOffset(0, (1 << 24) + 3), -(1 << 23) - 2);
+  EXPECT_EQ(centringOffset(INT32_MAX, 0), 1 << 30);
 }
 
 class PresentTest : public test::FaceTest {

@@ -17,9 +17,7 @@ class RandomSkin {
   explicit RandomSkin(std::uint32_t seed) : gen_(seed) {}
 
   void fill(SkinState& state, LoadedSkin& skin, Size& clockSize, LocalTime& time) {
-    for (const SkinFieldSpec& f : kSkinFields) {
-      if (f.record) (state.settings.*f.record).assign(fieldValue(f.width));
-    }
+    fillFields(state);
     for (std::int16_t* v :
          {&state.counters.redValue, &state.counters.greenValue, &state.counters.blueValue,
           &state.counters.upAniTick, &state.counters.upAniFrame, &state.counters.downAniTick,
@@ -45,6 +43,13 @@ class RandomSkin {
     clockSize = {pick(0, 60), pick(0, 40)};
     // A clock out of its ranges, too: the texts then have other lengths and signs.
     time = test::at(pick(-30, 130), pick(-3, 170), pick(-100, 70));
+  }
+
+  // Every field of the record anew, as an edit of the settings while the face runs.
+  void fillFields(SkinState& state) {
+    for (const SkinFieldSpec& f : kSkinFields) {
+      if (f.record) (state.settings.*f.record).assign(fieldValue(f.width));
+    }
   }
 
  private:
@@ -122,6 +127,50 @@ TEST(RobustnessTest, AnySkinStaysInsideItsSurfacesAndRendersTheSameTwice) {
     ASSERT_TRUE(test::sameImage(first.picTime, second.picTime)) << "seed " << seed;
     ASSERT_EQ(state.counters, again.counters) << "seed " << seed;
   }
+}
+
+// A frame that would draw what the composition shows already is not drawn again. Beside a run
+// that draws every frame in full, over a minute of ticks with the clock going on, counters
+// running and the settings edited halfway, every frame must come out the same.
+TEST(RobustnessTest, AFrameLeftUndrawnHoldsWhatADrawnOneWould) {
+  int leftOut = 0;
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    SkinState state;
+    LoadedSkin skin;
+    Size clockSize;
+    LocalTime time;
+    RandomSkin(seed).fill(state, skin, clockSize, time);
+    SkinState again = state;
+
+    OverlaySurfaces reused, drawn;
+    prepareSurfaces(reused, skin.compositionSize, clockSize);
+    prepareSurfaces(drawn, skin.compositionSize, clockSize);
+    SplitMixRandom random1, random2;
+    for (int tick = 0; tick < 60; ++tick) {
+      if (tick == 30) {
+        RandomSkin edit(seed + 10'000);
+        edit.fillFields(state);
+        RandomSkin(seed + 10'000).fillFields(again);
+      }
+      LocalTime now = time;
+      now.second += tick / 20;  // the same second for twenty ticks, then the next
+      const FixedClock clock(now);
+      const bool animation = tick % 25 != 24;
+      renderFrame(FrameInputs{state, skin, animation, clock, random1, test::kButtonFace}, reused);
+      drawn.plan.forget();
+      renderFrame(FrameInputs{again, skin, animation, clock, random2, test::kButtonFace}, drawn);
+      ASSERT_TRUE(test::sameImage(reused.picTempTime, drawn.picTempTime))
+          << "seed " << seed << ", tick " << tick;
+      ASSERT_TRUE(test::sameImage(reused.picTime, drawn.picTime))
+          << "seed " << seed << ", tick " << tick;
+    }
+    ASSERT_EQ(state.counters, again.counters) << "seed " << seed;
+    EXPECT_EQ(drawn.plan.framesDrawn(), 60) << "seed " << seed;
+    leftOut += static_cast<int>(60 - reused.plan.framesDrawn());
+  }
+  // Most random skins change little from tick to tick; if hardly any frame was left out, the
+  // comparison above would show nothing.
+  EXPECT_GT(leftOut, 2'000);
 }
 
 }  // namespace
