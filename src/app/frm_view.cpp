@@ -56,6 +56,8 @@ void FrmView::show() {
 void FrmView::followShell() {
   if (state_ != State::Loaded) return;
   faces_.follow(app_.shellWatch().locate(skin_.compositionSize), app_.toolkit().shell());
+  // Following may have resized picTime and cleared it.
+  forgetFrame(surfaces_);
   setFacesVisible(faces_.anyVisible());
 }
 
@@ -173,12 +175,15 @@ void FrmView::timer1Timer() {
   // moment, and the system is asked once.
   const FixedClock tickClock(app_.clock().now());
   const Pixel buttonFace = app_.toolkit().buttonFaceColour();
-  renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, tickClock,
-                          app_.random(), buttonFace, faces_.scale(0)},
-              surfaces_);
+  const bool drawn =
+      renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, tickClock,
+                              app_.random(), buttonFace, faces_.scale(0)},
+                  surfaces_);
   ++framesComposed_;
-  presenter_.present(*window_, surfaces_.picTime);
-  faces_.presentToOthers(surfaces_.picTempTime, buttonFace);
+  // A frame that drew nothing equals the last one, which every window shows already, unless one
+  // has lost its picture meanwhile.
+  if (drawn || presenter_.stale()) presenter_.present(*window_, surfaces_.picTime);
+  faces_.presentToOthers(surfaces_.picTempTime, buttonFace, drawn);
   updateDateTooltip(tickClock.now());
   updateAccessibleName(tickClock.now());
   // Last: a check may place the faces again.

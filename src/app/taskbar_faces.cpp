@@ -170,10 +170,10 @@ void TaskbarFaces::applyVisibility(Face& face) {
   if (face.place.host == FaceHost::TopLevel) face.window->keepAbove(face.taskbar);
 }
 
-void TaskbarFaces::presentToOthers(const Bitmap& composed, Pixel buttonFace) {
+void TaskbarFaces::presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed) {
   for (std::size_t i = 1; i < faces_.size(); ++i) {
     Face& f = *faces_[i];
-    if (f.hidden || f.picTime->empty()) continue;
+    if (f.hidden || f.picTime->empty() || (!changed && !f.presenter.stale())) continue;
     presentComposed(composed, buttonFace, *f.picTime, f.scale);
     f.presenter.present(*f.window, *f.picTime);
   }

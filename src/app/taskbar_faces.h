@@ -59,8 +59,9 @@ class TaskbarFaces {
   // DPI and its clock's size); follow() applies it.
   void setFaceSize(Size face) { faceSize_ = face; }
   // The composed face onto every face but frmView's own (renderFrame presents that one), each at
-  // its own scale; a face whose picture did not change is not presented again.
-  void presentToOthers(const Bitmap& composed, Pixel buttonFace);
+  // its own scale; a face whose picture did not change is not presented again. `changed` false:
+  // the frame equals the last one, and only a face that lost its picture is drawn and presented.
+  void presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed = true);
   // The windows of the other faces may have lost their pictures: each is presented afresh.
   void repaintNeeded();
   // Whether any face can be seen: false while a fullscreen program, or a taskbar that went,

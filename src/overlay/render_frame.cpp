@@ -23,7 +23,12 @@ void prepareSurfaces(OverlaySurfaces& surfaces, Size composition, Size clock) {
   surfaces.picTime.fill(kBlack);
   surfaces.picMask.forget();
   surfaces.picPic.forget();
+  forgetFrame(surfaces);
+}
+
+void forgetFrame(OverlaySurfaces& surfaces) {
   surfaces.plan.forget();
+  surfaces.presentation.reset();
 }
 
 void cycleComponent(std::int16_t& value, const ColourComponentFields& f, RandomSource& random) {
@@ -64,7 +69,7 @@ std::int32_t centringOffset(int visibleSize, int composedSize) {
   return roundToInt32(static_cast<double>(half));
 }
 
-void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
+bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   SkinState& state = in.state;
   const SkinSettings& s = state.settings;
   ViewCounters& c = state.counters;
@@ -133,10 +138,16 @@ void renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   runLoopingLayer(topLoopingLayer(state, images), animation, sprites);
 
   // The composition's pixels, unless picTempTime holds them already.
-  plan.finish();
+  const bool composed = plan.finish();
 
-  // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped.
+  // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped;
+  // unless it shows this very composition in the same way already.
+  const OverlaySurfaces::Presentation presentation{in.buttonFace, in.faceScale,
+                                                   out.picTime.size()};
+  if (!composed && out.presentation == presentation) return false;
   presentComposed(out.picTempTime, in.buttonFace, out.picTime, in.faceScale);
+  out.presentation = presentation;
+  return true;
 }
 
 void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime, int scale) {

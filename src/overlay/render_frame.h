@@ -27,7 +27,20 @@ struct OverlaySurfaces {
   // The composition's clears and blits of the last frame: a frame that would draw the same list
   // leaves picTempTime as it is. Only renderFrame and prepareSurfaces write picTempTime.
   RasterPlan plan;
+  // What picTime was last drawn with besides the composition; none until a frame draws it.
+  // Whoever else writes picTime calls forgetFrame after.
+  struct Presentation {
+    Pixel buttonFace;
+    int scale;
+    Size picTime;
+    friend bool operator==(const Presentation&, const Presentation&) = default;
+  };
+  std::optional<Presentation> presentation;
 };
+
+// The surfaces no longer hold the last frame (picTime was resized or drawn on elsewhere): the
+// next frame draws both whatever it holds.
+void forgetFrame(OverlaySurfaces& surfaces);
 
 // Sizes the surfaces for a freshly loaded skin and starts them as a new window does: the ground
 // colour not yet set, the scratch surfaces without images. Call it after every loadSkin and before
@@ -48,9 +61,12 @@ struct FrameInputs {
 };
 
 // One frame: re-seed, time texts, clear, colour cycling, background, bottom loop, layer "1"
-// animations, digits, layer "2" animations, top loop, present. Never allocates once the surfaces
-// are prepared.
-void renderFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
+// animations, digits, layer "2" animations, top loop, present. Every step runs; the pixels of
+// picTempTime and picTime are drawn only when they would differ from what the surfaces hold
+// (another list of clears and blits, another button-face colour or scale). True when picTime
+// was drawn; false when it holds the last frame's picture, which this one equals. Never
+// allocates once the surfaces are prepared.
+bool renderFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
 
 // The last step of a frame on its own, for every further surface the composed face is shown on:
 // clears `picTime` to the button-face colour and copies `composed` onto it at its own size,

@@ -135,10 +135,18 @@ TEST_F(FacesTest, EachFaceIsScaledByTheWholeFactorOfItsTaskbarsDpiThatFitsItsClo
     const int x0 = centringOffset(f.width(), w), y0 = centringOffset(f.height(), h);
     EXPECT_EQ(f.at(x0, y0), kTeal) << i;
     EXPECT_EQ(f.at(x0 + w - 1, y0 + h - 1), kTeal) << i;
-    if (x0 + w < f.width()) EXPECT_EQ(f.at(x0 + w, y0 + h / 2), kButtonFace) << i;
-    if (y0 + h < f.height()) EXPECT_EQ(f.at(x0 + w / 2, y0 + h), kButtonFace) << i;
-    if (x0 > 0) EXPECT_EQ(f.at(x0 - 1, y0), kButtonFace) << i;
-    if (y0 > 0) EXPECT_EQ(f.at(x0, y0 - 1), kButtonFace) << i;
+    if (x0 + w < f.width()) {
+      EXPECT_EQ(f.at(x0 + w, y0 + h / 2), kButtonFace) << i;
+    }
+    if (y0 + h < f.height()) {
+      EXPECT_EQ(f.at(x0 + w / 2, y0 + h), kButtonFace) << i;
+    }
+    if (x0 > 0) {
+      EXPECT_EQ(f.at(x0 - 1, y0), kButtonFace) << i;
+    }
+    if (y0 > 0) {
+      EXPECT_EQ(f.at(x0, y0 - 1), kButtonFace) << i;
+    }
   }
 
   // The taskbar's monitor changes its DPI: the next slow check sees it without word from the
@@ -185,6 +193,61 @@ TEST_F(FacesTest, OneCompositionATickIsShownOnEveryFaceCentredInItsOwnClock) {
       EXPECT_EQ(f.at(x0 + 40, y0), kButtonFace);
     }
   }
+}
+
+// A face that shows the same picture tick after tick is drawn and presented once; when a window
+// lost its picture every face is presented afresh (the windows tell so as one), and a new
+// button-face colour (around each face) goes to every one.
+TEST_F(FacesTest, TicksThatChangeNothingPresentNothingWhileEveryFaceKeepsTheFrameOfNow) {
+  startWith(recorded("win10-two-secondary.txt"));
+  const std::vector<HeadlessOverlay*> overlays = tk.overlays();
+  ASSERT_EQ(overlays.size(), 3u);
+  const auto presented = [&] {
+    std::vector<int> counts;
+    for (const HeadlessOverlay* o : overlays) counts.push_back(o->framesPresented());
+    return counts;
+  };
+  tk.advance(10 * 50);
+  EXPECT_EQ(presented(), (std::vector<int>{1, 1, 1}));
+  for (const HeadlessOverlay* o : overlays) EXPECT_EQ(middle(*o), kTeal);
+
+  overlays[2]->losePicture();
+  tk.advance(50);
+  EXPECT_EQ(presented(), (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(middle(*overlays[2]), kTeal);
+  overlays[0]->losePicture();
+  tk.advance(3 * 50);
+  EXPECT_EQ(presented(), (std::vector<int>{3, 3, 3}));
+  EXPECT_EQ(middle(*overlays[0]), kTeal);
+
+  constexpr Pixel kOtherFace = rgb(20, 30, 40);
+  tk.setButtonFace(kOtherFace);
+  tk.advance(3 * 50);
+  EXPECT_EQ(presented(), (std::vector<int>{4, 4, 4}));
+  for (const HeadlessOverlay* o : overlays) {
+    EXPECT_EQ(o->lastFrame().at(0, 0), kOtherFace);
+    EXPECT_EQ(middle(*o), kTeal);
+  }
+  EXPECT_EQ(application->frmView()->frameCounts().composed, 17) << "every tick still composes";
+}
+
+// Following the shell may give a face's surface a new place at the same size, which clears it;
+// the next frame draws it again, so what the window shows when it next needs a picture is the
+// face, not the cleared surface.
+TEST_F(FacesTest, AFaceMovedAtItsSizeShowsItsFaceWhenItNextNeedsAPicture) {
+  tk.shell().setAutomationAvailable(false);
+  startWith(win11(kBottom));
+  tk.advance(50);
+  HeadlessOverlay& o = *tk.overlay();
+  ASSERT_EQ(o.coveredRect(), kFallbackBottom);
+  ASSERT_EQ(middle(o), kTeal);
+  tk.shell().setTree(win11(kTop));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  ASSERT_EQ(o.coveredRect(), kFallbackTop) << "the same 60 x 20 at the other edge";
+  o.losePicture();
+  tk.advance(50);
+  EXPECT_EQ(middle(o), kTeal);
+  EXPECT_EQ(o.lastFrame(), application->frmView()->surfaces().picTime);
 }
 
 TEST_F(FacesTest, ARightClickOnAnyFaceOpensTheMenuAndADoubleClickThePanel) {

@@ -129,9 +129,10 @@ TEST(RobustnessTest, AnySkinStaysInsideItsSurfacesAndRendersTheSameTwice) {
   }
 }
 
-// A frame that would draw what the composition shows already is not drawn again. Beside a run
-// that draws every frame in full, over a minute of ticks with the clock going on, counters
-// running and the settings edited halfway, every frame must come out the same.
+// A frame that would draw what the surfaces show already is not drawn again. Beside a run that
+// draws every frame in full, over a minute of ticks with the clock going on, counters running,
+// the settings edited halfway, another button-face colour and another scale, every frame must
+// come out the same.
 TEST(RobustnessTest, AFrameLeftUndrawnHoldsWhatADrawnOneWould) {
   int leftOut = 0;
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
@@ -156,9 +157,13 @@ TEST(RobustnessTest, AFrameLeftUndrawnHoldsWhatADrawnOneWould) {
       now.second += tick / 20;  // the same second for twenty ticks, then the next
       const FixedClock clock(now);
       const bool animation = tick % 25 != 24;
-      renderFrame(FrameInputs{state, skin, animation, clock, random1, test::kButtonFace}, reused);
-      drawn.plan.forget();
-      renderFrame(FrameInputs{again, skin, animation, clock, random2, test::kButtonFace}, drawn);
+      // Another button-face colour for a while, and a larger scale at the end.
+      const Pixel buttonFace = tick >= 40 && tick < 45 ? rgb(1, 2, 3) : test::kButtonFace;
+      const int scale = tick >= 50 ? 2 : 1;
+      renderFrame(FrameInputs{state, skin, animation, clock, random1, buttonFace, scale}, reused);
+      forgetFrame(drawn);
+      EXPECT_TRUE(
+          renderFrame(FrameInputs{again, skin, animation, clock, random2, buttonFace, scale}, drawn));
       ASSERT_TRUE(test::sameImage(reused.picTempTime, drawn.picTempTime))
           << "seed " << seed << ", tick " << tick;
       ASSERT_TRUE(test::sameImage(reused.picTime, drawn.picTime))

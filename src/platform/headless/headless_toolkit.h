@@ -351,6 +351,8 @@ class HeadlessToolkit final : public Toolkit {
 
   // --- What a test looks at ---
   const HeadlessOptions& options() const { return options_; }
+  // The user picks other system colours.
+  void setButtonFace(Pixel colour) { options_.buttonFace = colour; }
   bool processEnded() const { return ended_; }
   const std::vector<MessageSpec>& messages() const { return messages_; }
   const std::vector<PopupMenu>& menusShown() const { return menus_; }
