@@ -175,10 +175,9 @@ void FrmView::timer1Timer() {
   // moment, and the system is asked once.
   const FixedClock tickClock(app_.clock().now());
   const Pixel buttonFace = app_.toolkit().buttonFaceColour();
-  const bool drawn =
-      renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, tickClock,
-                              app_.random(), buttonFace, faces_.scale(0)},
-                  surfaces_);
+  const bool drawn = renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled,
+                                             tickClock, app_.random(), buttonFace, faces_.scale(0)},
+                                 surfaces_);
   ++framesComposed_;
   // A frame that drew nothing equals the last one, which every window shows already, unless one
   // has lost its picture meanwhile.

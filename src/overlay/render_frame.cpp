@@ -142,8 +142,7 @@ bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
 
   // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped;
   // unless it shows this very composition in the same way already.
-  const OverlaySurfaces::Presentation presentation{in.buttonFace, in.faceScale,
-                                                   out.picTime.size()};
+  const OverlaySurfaces::Presentation presentation{in.buttonFace, in.faceScale, out.picTime.size()};
   if (!composed && out.presentation == presentation) return false;
   presentComposed(out.picTempTime, in.buttonFace, out.picTime, in.faceScale);
   out.presentation = presentation;

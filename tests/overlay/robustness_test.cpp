@@ -102,30 +102,39 @@ class RandomSkin {
   std::mt19937 gen_;
 };
 
-TEST(RobustnessTest, AnySkinStaysInsideItsSurfacesAndRendersTheSameTwice) {
-  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
-    SkinState state;
-    LoadedSkin skin;
-    Size clockSize;
-    LocalTime time;
+// One random skin, run twice side by side from the same start: two records, two sets of
+// surfaces, two generators.
+struct TwinRuns {
+  explicit TwinRuns(std::uint32_t seed) {
     RandomSkin(seed).fill(state, skin, clockSize, time);
-    SkinState again = state;
-    const FixedClock clock(time);
-
-    OverlaySurfaces first, second;
+    again = state;
     prepareSurfaces(first, skin.compositionSize, clockSize);
     prepareSurfaces(second, skin.compositionSize, clockSize);
-    SplitMixRandom random1, random2;
+  }
+
+  SkinState state, again;
+  LoadedSkin skin;
+  Size clockSize;
+  LocalTime time;
+  OverlaySurfaces first, second;
+  SplitMixRandom random1, random2;
+};
+
+TEST(RobustnessTest, AnySkinStaysInsideItsSurfacesAndRendersTheSameTwice) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    TwinRuns r(seed);
+    const FixedClock clock(r.time);
     for (int tick = 0; tick < 3; ++tick) {
-      renderFrame(FrameInputs{state, skin, true, clock, random1, test::kButtonFace}, first);
-      renderFrame(FrameInputs{again, skin, true, clock, random2, test::kButtonFace}, second);
+      renderFrame(FrameInputs{r.state, r.skin, true, clock, r.random1, test::kButtonFace}, r.first);
+      renderFrame(FrameInputs{r.again, r.skin, true, clock, r.random2, test::kButtonFace},
+                  r.second);
     }
     // A surface with no width or no height has no extent at all.
     const auto extent = [](Size s) { return s.width > 0 && s.height > 0 ? s : Size{}; };
-    ASSERT_EQ(first.picTime.size(), extent(clockSize)) << "seed " << seed;
-    ASSERT_EQ(first.picTempTime.size(), extent(skin.compositionSize)) << "seed " << seed;
-    ASSERT_TRUE(test::sameImage(first.picTime, second.picTime)) << "seed " << seed;
-    ASSERT_EQ(state.counters, again.counters) << "seed " << seed;
+    ASSERT_EQ(r.first.picTime.size(), extent(r.clockSize)) << "seed " << seed;
+    ASSERT_EQ(r.first.picTempTime.size(), extent(r.skin.compositionSize)) << "seed " << seed;
+    ASSERT_TRUE(test::sameImage(r.first.picTime, r.second.picTime)) << "seed " << seed;
+    ASSERT_EQ(r.state.counters, r.again.counters) << "seed " << seed;
   }
 }
 
@@ -136,40 +145,32 @@ TEST(RobustnessTest, AnySkinStaysInsideItsSurfacesAndRendersTheSameTwice) {
 TEST(RobustnessTest, AFrameLeftUndrawnHoldsWhatADrawnOneWould) {
   int leftOut = 0;
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-    SkinState state;
-    LoadedSkin skin;
-    Size clockSize;
-    LocalTime time;
-    RandomSkin(seed).fill(state, skin, clockSize, time);
-    SkinState again = state;
-
-    OverlaySurfaces reused, drawn;
-    prepareSurfaces(reused, skin.compositionSize, clockSize);
-    prepareSurfaces(drawn, skin.compositionSize, clockSize);
-    SplitMixRandom random1, random2;
+    TwinRuns r(seed);
+    OverlaySurfaces& reused = r.first;
+    OverlaySurfaces& drawn = r.second;
     for (int tick = 0; tick < 60; ++tick) {
       if (tick == 30) {
-        RandomSkin edit(seed + 10'000);
-        edit.fillFields(state);
-        RandomSkin(seed + 10'000).fillFields(again);
+        RandomSkin(seed + 10'000).fillFields(r.state);
+        RandomSkin(seed + 10'000).fillFields(r.again);
       }
-      LocalTime now = time;
+      LocalTime now = r.time;
       now.second += tick / 20;  // the same second for twenty ticks, then the next
       const FixedClock clock(now);
       const bool animation = tick % 25 != 24;
       // Another button-face colour for a while, and a larger scale at the end.
       const Pixel buttonFace = tick >= 40 && tick < 45 ? rgb(1, 2, 3) : test::kButtonFace;
       const int scale = tick >= 50 ? 2 : 1;
-      renderFrame(FrameInputs{state, skin, animation, clock, random1, buttonFace, scale}, reused);
+      renderFrame(FrameInputs{r.state, r.skin, animation, clock, r.random1, buttonFace, scale},
+                  reused);
       forgetFrame(drawn);
-      EXPECT_TRUE(
-          renderFrame(FrameInputs{again, skin, animation, clock, random2, buttonFace, scale}, drawn));
+      EXPECT_TRUE(renderFrame(
+          FrameInputs{r.again, r.skin, animation, clock, r.random2, buttonFace, scale}, drawn));
       ASSERT_TRUE(test::sameImage(reused.picTempTime, drawn.picTempTime))
           << "seed " << seed << ", tick " << tick;
       ASSERT_TRUE(test::sameImage(reused.picTime, drawn.picTime))
           << "seed " << seed << ", tick " << tick;
     }
-    ASSERT_EQ(state.counters, again.counters) << "seed " << seed;
+    ASSERT_EQ(r.state.counters, r.again.counters) << "seed " << seed;
     EXPECT_EQ(drawn.plan.framesDrawn(), 60) << "seed " << seed;
     leftOut += static_cast<int>(60 - reused.plan.framesDrawn());
   }
