@@ -112,6 +112,9 @@ struct Face {
     t.minute = 47;
     t.second = (tick / 20) % 60;
     clock.set(t);
+    // Drawn in full every time: this measures the drawing, not the frames a tick may leave out
+    // because they equal the last one.
+    sv::forgetFrame(surfaces);
     sv::renderFrame(sv::FrameInputs{state, skin, true, clock, random, 0x00F0F0F0}, surfaces);
   }
 };
