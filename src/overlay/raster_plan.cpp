@@ -28,6 +28,9 @@ void RasterPlan::start(Bitmap& surface) {
 }
 
 void RasterPlan::clear(Pixel colour) {
+  // A clear covers every pixel, so nothing written before it would show: a colour-cycling frame
+  // clears to its ground colour and at once to the cycled one, and only the second is drawn.
+  if (!overflowed_) count_ = 0;
   add(Step{nullptr, colour, 0, 0, RasterOp::Copy});
 }
 

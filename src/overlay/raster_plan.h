@@ -20,10 +20,10 @@ void fillSurface(Bitmap& surface, Pixel colour);
 
 class RasterPlan {
  public:
-  // A frame clears its composition at most twice (the ground colour, then a cycled colour) and
-  // draws at most twelve sprites of two blits each: the background, two looping layers, three
-  // time-indexed layers and six digits.
-  static constexpr std::size_t kCapacity = 2 + 12 * 2;
+  // A frame's list holds one clear (a clear drops what came before it) and at most twelve
+  // sprites of two blits each: the background, two looping layers, three time-indexed layers and
+  // six digits.
+  static constexpr std::size_t kCapacity = 1 + 12 * 2;
 
   // Starts the list of a frame that composes onto `surface`. The surface must stay the same
   // object with the same size until the plan is forgotten.

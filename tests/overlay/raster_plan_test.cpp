@@ -67,6 +67,10 @@ TEST(RasterPlan, DrawsAListOnlyWhenTheSurfaceDoesNotShowItAlready) {
   otherImage[2].source = &twin;
   otherColour[0].colour = rgb(0, 0, 91);
   longer.push_back({&picture, 0, 3, 0, RasterOp::Copy});
+  // Whatever comes before a clear does not show.
+  List hiddenByAClear = {{&picture, 0, 2, 2, RasterOp::Copy},
+                         {nullptr, rgb(9, 9, 9), 0, 0, RasterOp::Copy}};
+  hiddenByAClear.insert(hiddenByAClear.end(), a.begin(), a.end());
 
   struct Case {
     const char* what;
@@ -84,6 +88,7 @@ TEST(RasterPlan, DrawsAListOnlyWhenTheSurfaceDoesNotShowItAlready) {
       {"a clear of another colour", &otherColour, true},
       {"one step more", &longer, true},
       {"one step fewer", &a, true},
+      {"other steps, then a clear, then the same list", &hiddenByAClear, false},
       {"the surface forgotten", nullptr, false},
       {"the same list after that", &a, true},
       {"the same list once more", &a, false},
