@@ -139,17 +139,22 @@ bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   // The composition's pixels, unless picTempTime holds them already.
   const bool composed = plan.finish();
 
-  // 11. Present: clear picTime, then copy the face onto it at its own size, centred and clipped;
-  // unless it shows this very composition in the same way already.
-  const OverlaySurfaces::Presentation presentation{in.buttonFace, in.faceScale, out.picTime.size()};
-  if (!composed && out.presentation == presentation) return false;
-  presentComposed(out.picTempTime, in.buttonFace, out.picTime, in.faceScale);
+  // 11. Present: clear picTime to the backdrop, then copy the face onto it at its own size,
+  // centred and clipped; unless it shows this very composition in the same way already.
+  if (composed) out.presentation.reset();
+  return presentAgain(out, in.backdrop.value_or(in.buttonFace), in.faceScale);
+}
+
+bool presentAgain(OverlaySurfaces& out, Pixel backdrop, int faceScale) {
+  const OverlaySurfaces::Presentation presentation{backdrop, faceScale, out.picTime.size()};
+  if (out.presentation == presentation) return false;
+  presentComposed(out.picTempTime, backdrop, out.picTime, faceScale);
   out.presentation = presentation;
   return true;
 }
 
-void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime, int scale) {
-  fillSurface(picTime, buttonFace);
+void presentComposed(const Bitmap& composed, Pixel backdrop, Bitmap& picTime, int scale) {
+  fillSurface(picTime, backdrop);
   if (scale <= 1) {
     blit(picTime, centringOffset(picTime.width(), composed.width()),
          centringOffset(picTime.height(), composed.height()), composed, RasterOp::Copy);

@@ -30,7 +30,7 @@ struct OverlaySurfaces {
   // What picTime was last drawn with besides the composition; none until a frame draws it.
   // Whoever else writes picTime calls forgetFrame after.
   struct Presentation {
-    Pixel buttonFace;
+    Pixel backdrop;
     int scale;
     Size picTime;
     friend bool operator==(const Presentation&, const Presentation&) = default;
@@ -48,32 +48,41 @@ void forgetFrame(OverlaySurfaces& surfaces);
 void prepareSurfaces(OverlaySurfaces& surfaces, Size composition, Size clock);
 
 // What a frame reads besides the surfaces. The clock, the generator, the animation switch and the
-// button-face colour are injected so that a frame can be reproduced.
+// colours are injected so that a frame can be reproduced.
 struct FrameInputs {
   SkinState& state;  // the record, the counters and colour values, the folding slots
   const LoadedSkin& skin;
   bool animationEnabled;
   const Clock& clock;
   RandomSource& random;
+  // The composition's ground until colour cycling sets one.
   Pixel buttonFace;
   // The whole factor the face is shown at on picTime (faceScale); 1 at the usual DPIs.
   int faceScale = 1;
+  // What picTime shows around the composed face: the colour its taskbar shows around its clock
+  // (overlay/backdrop.h); none where that is not known, and the button-face colour shows.
+  std::optional<Pixel> backdrop = std::nullopt;
 };
 
 // One frame: re-seed, time texts, clear, colour cycling, background, bottom loop, layer "1"
 // animations, digits, layer "2" animations, top loop, present. Every step runs; the pixels of
 // picTempTime and picTime are drawn only when they would differ from what the surfaces hold
-// (another list of clears and blits, another button-face colour or scale). True when picTime
-// was drawn; false when it holds the last frame's picture, which this one equals. Never
-// allocates once the surfaces are prepared.
+// (another list of clears and blits, another backdrop or scale). True when picTime was drawn;
+// false when it holds the last frame's picture, which this one equals. Never allocates once the
+// surfaces are prepared.
 bool renderFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
 
+// The presentation step of the last frame again, with another backdrop or scale: picTime is
+// drawn anew from picTempTime unless it shows the composition that way already. Nothing is
+// composed and no counter moves. True when picTime was drawn.
+bool presentAgain(OverlaySurfaces& surfaces, Pixel backdrop, int faceScale);
+
 // The last step of a frame on its own, for every further surface the composed face is shown on:
-// clears `picTime` to the button-face colour and copies `composed` onto it at its own size,
+// clears `picTime` to `backdrop` and copies `composed` onto it at its own size,
 // centred (each offset by centringOffset) and clipped. With a `scale` above 1 every pixel of
 // `composed` becomes a square of scale x scale pixels (nearest neighbour), and the scaled face
 // is centred the same way. Never allocates.
-void presentComposed(const Bitmap& composed, Pixel buttonFace, Bitmap& picTime, int scale = 1);
+void presentComposed(const Bitmap& composed, Pixel backdrop, Bitmap& picTime, int scale = 1);
 
 // The whole factor a face of `face` pixels is shown at in a clock of `clock` pixels on a monitor
 // of `dpi`: floor(dpi / 96) when the face that many times as large still fits the clock,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,61 @@ TEST_F(PresentTest, AScaledFaceIsEveryPixelRepeatedCentredAndCutOff) {
     }
     EXPECT_TRUE(test::sameImage(got, expected))
         << "clock " << c.clock.width << "x" << c.clock.height << " at " << c.scale << "x";
+  }
+}
+
+// On a taskbar of its own colour the margins take that colour and nothing else changes: the
+// composition keeps the button-face ground (the skin as its author drew it), and every pixel the
+// face covers is what it was without a backdrop.
+TEST_F(PresentTest, TheMarginsShowTheBackdropAndTheFacesPixelsStayAsTheyWere) {
+  constexpr Pixel kDarkBar = rgb(32, 32, 40);
+  // One pixel of the background is transparent: the composition's ground shows there, and it
+  // stays the button face.
+  skin.images.backPic->set(1, 0, kWhite);
+  skin.images.backMask->set(1, 0, kWhite);
+  struct Case {
+    const char* what;
+    Size clock;
+    int scale;
+  };
+  const Case cases[] = {
+      {"smaller than its clock", {9, 6}, 1},  {"as large as its clock", {3, 2}, 1},
+      {"larger than its clock", {2, 1}, 1},   {"smaller, at 2x", {10, 7}, 2},
+      {"as large, at 2x", {6, 4}, 2},         {"larger, at 2x", {5, 3}, 2},
+  };
+  for (const Case& c : cases) {
+    clockSize = c.clock;
+    prepare();
+    FixedClock fixed(test::at(9, 5, 7));
+    test::ScriptedRandom plainRandom, backdropRandom;
+    SkinState plainState = state;
+    OverlaySurfaces plain;
+    prepareSurfaces(plain, skin.compositionSize, c.clock);
+    renderFrame(FrameInputs{plainState, skin, true, fixed, plainRandom, kButtonFace, c.scale},
+                plain);
+    renderFrame(
+        FrameInputs{state, skin, true, fixed, backdropRandom, kButtonFace, c.scale, kDarkBar},
+        surfaces);
+
+    EXPECT_TRUE(test::sameImage(surfaces.picTempTime, plain.picTempTime)) << c.what;
+    EXPECT_EQ(surfaces.picTempTime.at(1, 0), kButtonFace) << c.what;
+    // Where the face lies, plain.picTime's pixels; the rest the given backdrop.
+    const int w = 3 * c.scale, h = 2 * c.scale;
+    const int x0 = centringOffset(c.clock.width, w), y0 = centringOffset(c.clock.height, h);
+    const auto expected = [&](Pixel backdrop) {
+      Bitmap e(c.clock.width, c.clock.height, backdrop);
+      for (int y = std::max(0, y0); y < std::min(c.clock.height, y0 + h); ++y) {
+        for (int x = std::max(0, x0); x < std::min(c.clock.width, x0 + w); ++x) {
+          e.set(x, y, plain.picTime.at(x, y));
+        }
+      }
+      return e;
+    };
+    EXPECT_TRUE(test::sameImage(surfaces.picTime, expected(kDarkBar))) << c.what;
+    // Another backdrop shows on its own, without a new composition.
+    EXPECT_FALSE(presentAgain(surfaces, kDarkBar, c.scale)) << c.what << ": shown so already";
+    EXPECT_TRUE(presentAgain(surfaces, kWhite, c.scale)) << c.what;
+    EXPECT_TRUE(test::sameImage(surfaces.picTime, expected(kWhite))) << c.what;
   }
 }
 
