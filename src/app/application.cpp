@@ -19,6 +19,9 @@ Application::Application(AppEnvironment env) : env_(std::move(env)) {
       },
       [this] {
         if (!ended_ && frmView_ && frmView_->loaded()) frmView_->checkShell();
+      },
+      [this] {
+        if (!ended_ && frmView_ && frmView_->loaded()) frmView_->lookAtBackdrops();
       });
 }
 

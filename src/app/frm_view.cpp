@@ -55,10 +55,34 @@ void FrmView::show() {
 
 void FrmView::followShell() {
   if (state_ != State::Loaded) return;
-  faces_.follow(app_.shellWatch().locate(skin_.compositionSize), app_.toolkit().shell());
+  ShellWatch& watch = app_.shellWatch();
+  Shell& shell = app_.toolkit().shell();
+  faces_.follow(watch.locate(skin_.compositionSize), shell, &watch.backdrops());
   // Following may have resized picTime and cleared it.
   forgetFrame(surfaces_);
   setFacesVisible(faces_.anyVisible());
+  // A face that moved stands beside other parts of its taskbar, and one that came has not read
+  // its taskbar yet.
+  if (!timer1_.reasons().asleep()) faces_.lookAtBackdrops(shell, watch.backdrops());
+  presentLastFrame();
+}
+
+void FrmView::lookAtBackdrops() {
+  // Only while a face is seen: never while the display is off or the session locked.
+  if (state_ != State::Loaded || timer1_.reasons().asleep()) return;
+  if (faces_.lookAtBackdrops(app_.toolkit().shell(), app_.shellWatch().backdrops())) {
+    presentLastFrame();
+  }
+}
+
+void FrmView::presentLastFrame() {
+  // Before the first frame there is nothing to show again; the first frame draws every face.
+  if (state_ != State::Loaded || framesComposed_ == 0) return;
+  const Pixel buttonFace = app_.toolkit().buttonFaceColour();
+  const bool drawn =
+      presentAgain(surfaces_, faces_.backdrop(0).value_or(buttonFace), faces_.scale(0));
+  if (drawn || presenter_.stale()) presenter_.present(*window_, surfaces_.picTime);
+  faces_.presentToOthers(surfaces_.picTempTime, buttonFace, false);
 }
 
 void FrmView::checkShell() {
@@ -175,9 +199,10 @@ void FrmView::timer1Timer() {
   // moment, and the system is asked once.
   const FixedClock tickClock(app_.clock().now());
   const Pixel buttonFace = app_.toolkit().buttonFaceColour();
-  const bool drawn = renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled,
-                                             tickClock, app_.random(), buttonFace, faces_.scale(0)},
-                                 surfaces_);
+  const bool drawn =
+      renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, tickClock,
+                              app_.random(), buttonFace, faces_.scale(0), faces_.backdrop(0)},
+                  surfaces_);
   ++framesComposed_;
   // A frame that drew nothing equals the last one, which every window shows already, unless one
   // has lost its picture meanwhile.

@@ -37,6 +37,9 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   // The shell may have changed: the faces follow when what they rest on differs, and the
   // top-level ones stay above their taskbars. Allocates nothing when nothing changed.
   void checkShell();
+  // Reads the colour each seen face's taskbar shows around its clock, and shows the faces on
+  // their new colours where one changed; nothing while nobody can see a face.
+  void lookAtBackdrops();
 
   bool loading() const { return state_ == State::Loading; }
   bool loaded() const { return state_ == State::Loaded; }
@@ -83,6 +86,9 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   // Both halves; false when the process ended.
   bool readSettingsFile();
   void updateDateTooltip(const LocalTime& now);
+  // The last composed face again on every face window that does not show it as it should now
+  // (another backdrop, a picTime made anew); nothing is composed and no counter moves.
+  void presentLastFrame();
   // The shell watch's checks ride on the render timer's ticks while it runs.
   void renderTimerChanged();
   // The accessible name of the faces, made again when the minute changes.

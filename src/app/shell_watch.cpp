@@ -8,8 +8,11 @@
 namespace sv {
 
 ShellWatch::ShellWatch(Toolkit& toolkit, std::function<void()> onFollow,
-                       std::function<void()> onCheck)
-    : toolkit_(toolkit), onFollow_(std::move(onFollow)), onCheck_(std::move(onCheck)) {
+                       std::function<void()> onCheck, std::function<void()> onLook)
+    : toolkit_(toolkit),
+      onFollow_(std::move(onFollow)),
+      onCheck_(std::move(onCheck)),
+      onLook_(std::move(onLook)) {
   Shell& shell = toolkit_.shell();
   shell.setChangeHandler([this](ShellChange change) { changed(change); });
   if (ClockAutomation* automation = shell.clockAutomation()) {
@@ -22,6 +25,7 @@ ShellWatch::ShellWatch(Toolkit& toolkit, std::function<void()> onFollow,
     onFollow_();
   });
   check_ = toolkit_.createTimer(kCheckIntervalMs, true, [this] { checkTick(); });
+  colourLook_ = toolkit_.createTimer(kColourLookMs, false, [this] { colourLookTick(); });
 }
 
 ShellWatch::~ShellWatch() {
@@ -48,12 +52,32 @@ void ShellWatch::checkTick() {
   if (noTaskbar_ && ++checksWhileNone_ >= kFollowWhileNoneChecks) {
     checksWhileNone_ = 0;
     onFollow_();
-    return;
+  } else {
+    onCheck_();
   }
-  onCheck_();
+  if (++checksSinceLook_ >= kChecksPerLook) look();
+}
+
+void ShellWatch::look() {
+  checksSinceLook_ = 0;
+  if (onLook_) onLook_();
+}
+
+void ShellWatch::colourLookTick() {
+  // Two looks: one soon after the word, and one when a slow shell has surely drawn anew.
+  ++colourLookTicks_;
+  if (colourLookTicks_ >= 3) colourLook_->setEnabled(false);
+  if (colourLookTicks_ == 1 || colourLookTicks_ == 3) look();
 }
 
 void ShellWatch::changed(ShellChange change) {
+  if (change == ShellChange::Colours) {
+    // A burst of words (a theme change sends several) is taken together, from its last one.
+    colourLookTicks_ = 0;
+    colourLook_->setEnabled(false);
+    colourLook_->setEnabled(true);
+    return;
+  }
   if (change == ShellChange::ZOrder) {
     // A taskbar raised above a face hides the face until the face is raised too: at once.
     onCheck_();
@@ -102,6 +126,7 @@ std::vector<TaskbarPlacement> ShellWatch::locate(Size faceSize) {
     if (p.automationRoot) searches_.push_back(Search{p.taskbar, p.automationRoot});
   }
   answers_.keepOnly(taskbars);
+  backdrops_.keepOnly(taskbars);
   noTaskbar_ = placements.empty();
   if (!noTaskbar_) checksWhileNone_ = 0;
   refreshSearches();

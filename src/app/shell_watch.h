@@ -10,6 +10,12 @@
 // kCheckIntervalMs, for what comes without word (under Wine no word comes at all), and on word
 // that the z-order changed. While no taskbar exists at all, every kFollowWhileNoneChecks-th check
 // follows instead, so a taskbar that appears gets its face.
+//
+// And the looks at the colours the taskbars show around their clocks (the faces' backdrops): on
+// word that the colours changed, kColourLookMs and three times kColourLookMs after it (the shell
+// draws its taskbar anew on the same word, and may be late); and every kChecksPerLook-th check,
+// the slow look, for what changes without word (a translucent taskbar over a changing
+// wallpaper, a shell that sends nothing).
 #pragma once
 
 #include <functional>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "app/clock_automation.h"
+#include "app/taskbar_faces.h"
 #include "app/taskbar_locator.h"
 #include "core/bitmap.h"
 #include "ui/toolkit.h"
@@ -33,8 +40,13 @@ class ShellWatch {
   static constexpr int kRenderTickMs = 50;
   static constexpr int kRenderTicksPerCheck = kCheckIntervalMs / kRenderTickMs;
 
-  // Both run on the UI thread.
-  ShellWatch(Toolkit& toolkit, std::function<void()> onFollow, std::function<void()> onCheck);
+  static constexpr int kColourLookMs = 250;
+  static constexpr int kLookIntervalMs = 5000;
+  static constexpr int kChecksPerLook = kLookIntervalMs / kCheckIntervalMs;
+
+  // All three run on the UI thread.
+  ShellWatch(Toolkit& toolkit, std::function<void()> onFollow, std::function<void()> onCheck,
+             std::function<void()> onLook = {});
   ~ShellWatch();
   ShellWatch(const ShellWatch&) = delete;
   ShellWatch& operator=(const ShellWatch&) = delete;
@@ -57,6 +69,8 @@ class ShellWatch {
   void renderTicked();
 
   const AutomationAnswers& answers() const { return answers_; }
+  // The taskbars' colours around their clocks, as last seen; kept for the whole run.
+  BackdropMemory& backdrops() { return backdrops_; }
 
  private:
   struct Search {
@@ -66,14 +80,21 @@ class ShellWatch {
   void changed(ShellChange change);
   void answered(NativeWindow taskbar, ClockAutomationAnswer answer);
   void checkTick();
+  void colourLookTick();
+  void look();
   void request(const Search& search, std::int64_t nowMs);
 
   Toolkit& toolkit_;
   std::function<void()> onFollow_;
   std::function<void()> onCheck_;
+  std::function<void()> onLook_;
   AutomationAnswers answers_;
+  BackdropMemory backdrops_;
   std::unique_ptr<Timer> settle_;
   std::unique_ptr<Timer> check_;
+  std::unique_ptr<Timer> colourLook_;
+  int colourLookTicks_ = 0;
+  int checksSinceLook_ = 0;
   std::vector<NativeWindow> watched_;
   std::vector<Search> searches_;  // of the last locate
   bool noTaskbar_ = false;        // the last locate found none

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/shell_watch.h"
+#include "overlay/backdrop.h"
 #include "overlay/render_frame.h"
 
 namespace sv {
@@ -24,7 +25,34 @@ std::optional<Size> sizeOf(const std::optional<ScreenRect>& r) {
   return Size{side(w), side(h)};
 }
 
+BackdropRect backdropRectOf(const ScreenRect& r) {
+  return {r.left, r.top, r.right, r.bottom};
+}
+
 }  // namespace
+
+std::optional<Pixel> BackdropMemory::colour(NativeWindow taskbar) const {
+  for (const auto& [t, c] : colours_) {
+    if (t == taskbar) return c;
+  }
+  return std::nullopt;
+}
+
+void BackdropMemory::store(NativeWindow taskbar, Pixel colour) {
+  for (auto& [t, c] : colours_) {
+    if (t == taskbar) {
+      c = colour;
+      return;
+    }
+  }
+  colours_.emplace_back(taskbar, colour);
+}
+
+void BackdropMemory::keepOnly(const std::vector<NativeWindow>& taskbars) {
+  std::erase_if(colours_, [&](const auto& entry) {
+    return std::ranges::find(taskbars, entry.first) == taskbars.end();
+  });
+}
 
 TaskbarFaces::TaskbarFaces(Toolkit& toolkit, OverlayEvents& events)
     : toolkit_(toolkit), events_(events) {}
@@ -55,7 +83,8 @@ std::unique_ptr<TaskbarFaces::Face> TaskbarFaces::makeFace(NativeWindow taskbar)
   return face;
 }
 
-void TaskbarFaces::follow(const std::vector<TaskbarPlacement>& placements, Shell& shell) {
+void TaskbarFaces::follow(const std::vector<TaskbarPlacement>& placements, Shell& shell,
+                          const BackdropMemory* memory) {
   if (faces_.empty()) return;
   placeFace(*faces_[0], primaryPlacement(placements), shell);
 
@@ -71,6 +100,11 @@ void TaskbarFaces::follow(const std::vector<TaskbarPlacement>& placements, Shell
     }
     kept[i] = true;
     placeFace(*faces_[i], &p, shell);
+  }
+  if (memory) {
+    for (const auto& f : faces_) {
+      if (!f->backdrop && f->taskbar) f->backdrop = memory->colour(f->taskbar);
+    }
   }
   for (std::size_t i = faces_.size(); i-- > 1;) {
     if (kept[i]) continue;
@@ -173,10 +207,61 @@ void TaskbarFaces::applyVisibility(Face& face) {
 void TaskbarFaces::presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed) {
   for (std::size_t i = 1; i < faces_.size(); ++i) {
     Face& f = *faces_[i];
-    if (f.hidden || f.picTime->empty() || (!changed && !f.presenter.stale())) continue;
-    presentComposed(composed, buttonFace, *f.picTime, f.scale);
+    const Pixel backdrop = f.backdrop.value_or(buttonFace);
+    if (f.hidden || f.picTime->empty() ||
+        (!changed && !f.presenter.stale() && f.drawnBackdrop == backdrop)) {
+      continue;
+    }
+    presentComposed(composed, backdrop, *f.picTime, f.scale);
+    f.drawnBackdrop = backdrop;
     f.presenter.present(*f.window, *f.picTime);
   }
+}
+
+std::optional<ScreenRect> TaskbarFaces::screenRectOf(const Face& face) {
+  switch (face.place.host) {
+    case FaceHost::ChildOfClock:
+      return face.basis.clockRect;
+    case FaceHost::TopLevel:
+      return face.place.rect;
+    case FaceHost::NoFace:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool TaskbarFaces::lookAtBackdrops(Shell& shell, BackdropMemory& memory) {
+  // Every face of ours is left out of every read: a face may stand beside another's clock.
+  // The list and the read keep their storage from one look to the next.
+  ownRects_.clear();
+  for (const auto& f : faces_) {
+    if (const std::optional<ScreenRect> r = screenRectOf(*f)) {
+      ownRects_.push_back(backdropRectOf(*r));
+    }
+  }
+  WindowTree& tree = shell.windowTree();
+  bool changed = false;
+  for (const auto& f : faces_) {
+    const Basis& b = f->basis;
+    const std::optional<ScreenRect> rect = screenRectOf(*f);
+    if (f->hidden || !b.taskbar || !b.taskbarRect || !rect) continue;
+    BackdropSite site{backdropRectOf(*rect), backdropRectOf(*b.taskbarRect), std::nullopt};
+    if (const auto monitor = tree.monitorRect(b.taskbar)) site.monitor = backdropRectOf(*monitor);
+    const std::optional<BackdropRect> area = backdropReadRect(site);
+    if (!area) continue;
+    if (!shell.readScreen(ScreenRect{area->left, area->top, area->right, area->bottom},
+                          screenRead_)) {
+      continue;
+    }
+    const std::optional<Pixel> colour = pickBackdropColour(screenRead_, *area, site, ownRects_);
+    if (!colour) continue;
+    memory.store(b.taskbar, *colour);
+    if (f->backdrop != colour) {
+      f->backdrop = colour;
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void TaskbarFaces::repaintNeeded() {

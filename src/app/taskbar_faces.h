@@ -12,14 +12,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/frame_presenter.h"
 #include "app/taskbar_locator.h"
 #include "core/bitmap.h"
+#include "overlay/backdrop.h"
 #include "ui/toolkit.h"
 
 namespace sv {
+
+// The colours that the taskbars were last seen to show around their clocks, for the whole run:
+// a face made anew (a change of skin, a taskbar that comes back) starts in its taskbar's colour
+// instead of the button-face colour.
+class BackdropMemory {
+ public:
+  std::optional<Pixel> colour(NativeWindow taskbar) const;
+  void store(NativeWindow taskbar, Pixel colour);
+  // Forgets the taskbars that are not among `taskbars`.
+  void keepOnly(const std::vector<NativeWindow>& taskbars);
+
+ private:
+  std::vector<std::pair<NativeWindow, Pixel>> colours_;
+};
 
 // How a face window stands now.
 struct FacePlace {
@@ -47,7 +63,9 @@ class TaskbarFaces {
   // taskbar that came gets a face and the face of one that went is closed; a top-level face hides
   // while a fullscreen program covers its taskbar's monitor, or while its taskbar is gone, and
   // comes back above the taskbar after.
-  void follow(const std::vector<TaskbarPlacement>& placements, Shell& shell);
+  // A face that comes takes its taskbar's colour from `memory`, where it is known.
+  void follow(const std::vector<TaskbarPlacement>& placements, Shell& shell,
+              const BackdropMemory* memory = nullptr);
   // Whether anything a face rests on differs from what the last follow saw: its taskbar's
   // rectangle, visibility, top-most flag or DPI, its monitor's fullscreen state, its clock window's
   // rectangle. Allocates nothing.
@@ -59,9 +77,17 @@ class TaskbarFaces {
   // DPI and its clock's size); follow() applies it.
   void setFaceSize(Size face) { faceSize_ = face; }
   // The composed face onto every face but frmView's own (renderFrame presents that one), each at
-  // its own scale; a face whose picture did not change is not presented again. `changed` false:
-  // the frame equals the last one, and only a face that lost its picture is drawn and presented.
+  // its own scale, on its own backdrop; a face whose picture did not change is not presented
+  // again. `changed` false: the frame equals the last one, and only a face that lost its picture
+  // or whose backdrop changed is drawn and presented.
   void presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed = true);
+
+  // Reads, for every face that can be seen, the colour its taskbar shows around its clock
+  // (overlay/backdrop.h) and keeps it in `memory`; a face whose read gives nothing keeps the
+  // colour it had. True when a face's colour changed.
+  bool lookAtBackdrops(Shell& shell, BackdropMemory& memory);
+  // What face `i` shows around the composed face: its taskbar's colour, none while not known.
+  std::optional<Pixel> backdrop(std::size_t i) const { return faces_[i]->backdrop; }
   // The windows of the other faces may have lost their pictures: each is presented afresh.
   void repaintNeeded();
   // Whether any face can be seen: false while a fullscreen program, or a taskbar that went,
@@ -115,7 +141,12 @@ class TaskbarFaces {
     int scale = 1;             // the face's whole factor on this clock
     FramePresenter presenter;  // the other faces' own; frmView presents its window itself
     bool shownNow = false;     // what show() or hide() was last called for
+    std::optional<Pixel> backdrop;  // its taskbar's colour around the clock, once read
+    // The backdrop picTime was last drawn on (the other faces'); none before the first frame.
+    std::optional<Pixel> drawnBackdrop;
   };
+  // The rectangle of the screen that a face covers; none where it is not known.
+  static std::optional<ScreenRect> screenRectOf(const Face& face);
 
   void placeFace(Face& face, const TaskbarPlacement* placement, Shell& shell);
   void applyVisibility(Face& face);
@@ -131,6 +162,9 @@ class TaskbarFaces {
   Size faceSize_;
   std::string tooltip_;
   std::string name_;
+  // Kept from one look at the backdrops to the next.
+  std::vector<BackdropRect> ownRects_;
+  Bitmap screenRead_;
 };
 
 }  // namespace sv

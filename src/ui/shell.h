@@ -1,8 +1,8 @@
 // What the window logic asks of the shell beyond the classic join of the tray clock: the live
 // window tree of the taskbars, the UI Automation search for a clock without a window, word of
 // the shell's changes (a taskbar moved, a monitor came, another window came to the front), the
-// fullscreen state of a monitor, the user's short time format and a monotonic clock. The toolkit
-// gives it (Toolkit::shell); the logic never sees a platform type.
+// fullscreen state of a monitor, the user's short time format, a monotonic clock and what the
+// screen shows. The toolkit gives it (Toolkit::shell); the logic never sees a platform type.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bitmap.h"
 #include "core/clock.h"
 #include "ui/window_tree.h"
 
@@ -22,6 +23,9 @@ enum class ShellChange : std::uint8_t {
   // The z-order of the top-most windows may have changed: another window came to the front, or a
   // taskbar was raised above the faces over it.
   ZOrder,
+  // The taskbars may be drawn in other colours: the theme, the system colours, the light or dark
+  // mode, the accent or the colorization changed, or high contrast went on or off.
+  Colours,
 };
 
 class Shell {
@@ -46,6 +50,11 @@ class Shell {
   virtual std::string shortTimeText(const LocalTime& time) = 0;
   // Milliseconds of a clock that never runs backwards.
   virtual std::int64_t monotonicMs() = 0;
+  // Puts into `pixels` what the screen shows in `rect` (0x00BBGGRR, sized to `rect`), every
+  // window drawn as the user sees it; false when it cannot be read, and `pixels` holds nothing of
+  // use. Keeps the storage of `pixels` where it is large enough. A slow call: for a few looks,
+  // never for every frame.
+  virtual bool readScreen(const ScreenRect& rect, Bitmap& pixels) = 0;
 };
 
 }  // namespace sv

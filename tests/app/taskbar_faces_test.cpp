@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -600,6 +601,218 @@ TEST_F(FacesTest, WithNoTaskbarAClassicOneThatComesIsJoined) {
   EXPECT_EQ(tk.overlay()->picTimeSize(), (Size{60, 20}));
   tk.advance(50);
   EXPECT_EQ(middle(*tk.overlay()), kTeal);
+}
+
+// --- The taskbar's colour around each face -----------------------------------------------------
+
+constexpr Pixel kDark = rgb(32, 32, 40), kAccent = rgb(0, 90, 158), kLight = rgb(238, 238, 238);
+constexpr Pixel kClockOwn = rgb(255, 0, 255);  // what a taskbar's own clock shows under a face
+
+bool inside(const ScreenRect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// A screen on which each taskbar of `tree` shows its colour, and its clock its own face; the
+// taskbars in the order of `colours` (the tree's taskbars, in its order), the desktop black.
+std::function<Pixel(int, int)> screenOf(const WindowTreeDocument& tree,
+                                        std::vector<Pixel> colours) {
+  std::vector<std::pair<ScreenRect, Pixel>> areas;  // the last that holds a pixel wins
+  std::size_t next = 0;
+  for (const WindowRecord& w : tree.windows) {
+    if (w.parent == 0 && w.rect && next < colours.size()) {
+      areas.emplace_back(*w.rect, colours[next++]);
+    }
+  }
+  for (const WindowRecord& w : tree.windows) {
+    if (!w.rect) continue;
+    if (w.className == kClassicClockClass || w.className == kClockButtonClass ||
+        (w.className == kContentBridgeClass && w.parent != 0 &&
+         w.rect->right - w.rect->left < 400)) {
+      areas.emplace_back(*w.rect, kClockOwn);
+    }
+  }
+  return [areas](int x, int y) {
+    Pixel p = kBlack;
+    for (const auto& [r, c] : areas) {
+      if (inside(r, x, y)) p = c;
+    }
+    return p;
+  };
+}
+
+class BackdropTest : public FacesTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(app / "skins");
+    writeFile(app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {40, 16}}));
+    writeFile(app / "skins" / "b.qxs", test::plainSkinPackage({kAccent, {40, 16}}));
+  }
+  // A classic taskbar whose clock, 60 x 20, leaves margins around the 40 x 16 face.
+  void startClassic(Pixel bar) {
+    tree = classicShellTree(ScreenRect{944, 738, 1004, 758});
+    tk.shell().setScreen(screenOf(tree, {bar}));
+    startWith(tree);
+    tk.advance(50);
+  }
+  // The colour of each face's top-left pixel, in a margin.
+  Pixel margin(std::size_t i = 0) const {
+    const Bitmap& f = tk.overlays()[i]->lastFrame();
+    return f.empty() ? 0xFFFFFFFF : f.at(0, 0);
+  }
+  void repaint(Pixel bar) { tk.shell().setScreen(screenOf(tree, {bar})); }
+
+  WindowTreeDocument tree;
+};
+
+// Every kind of face reads its own taskbar: the joined faces of a classic and of two secondary
+// Windows 10 taskbars, and the top-level face over a Windows 11 clock bridge. The face itself
+// is as the skin draws it, whatever the margins show.
+TEST_F(BackdropTest, EachFacesMarginsTakeTheColourOfItsOwnTaskbarAroundItsClock) {
+  struct Case {
+    const char* what;
+    WindowTreeDocument tree;
+    std::vector<Pixel> colours;
+  };
+  const std::vector<Case> cases = {
+      {"classic", classicShellTree(ScreenRect{944, 738, 1004, 758}), {kDark}},
+      {"Windows 10 with two secondary taskbars", recorded("win10-two-secondary.txt"),
+       {kDark, kAccent, kLight}},
+      {"Windows 11, a clock bridge", win11Bridge(ScreenRect{1780, 1036, 1890, 1076}), {kAccent}},
+  };
+  for (const Case& c : cases) {
+    test::AppScene scene;
+    std::filesystem::create_directory(scene.app / "skins");
+    writeFile(scene.app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {40, 16}}));
+    scene.tk.shell().setTree(c.tree);
+    scene.tk.shell().setScreen(screenOf(c.tree, c.colours));
+    ASSERT_TRUE(scene.start()) << c.what;
+    scene.tk.advance(50);
+    const std::vector<HeadlessOverlay*>& overlays = scene.tk.overlays();
+    ASSERT_EQ(overlays.size(), c.colours.size()) << c.what;
+    for (std::size_t i = 0; i < overlays.size(); ++i) {
+      const Bitmap& f = overlays[i]->lastFrame();
+      ASSERT_FALSE(f.empty()) << c.what << " face " << i;
+      const int scale = scene.application->frmView()->faces().scale(i);
+      const int x0 = centringOffset(f.width(), 40 * scale);
+      const int y0 = centringOffset(f.height(), 16 * scale);
+      ASSERT_GT(x0, 0) << c.what << " face " << i << " has margins";
+      for (int y = 0; y < f.height(); ++y) {
+        for (int x = 0; x < f.width(); ++x) {
+          const bool onFace = x >= x0 && x < x0 + 40 * scale && y >= y0 && y < y0 + 16 * scale;
+          ASSERT_EQ(f.at(x, y), onFace ? kTeal : c.colours[i])
+              << c.what << " face " << i << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BackdropTest, AColourMessageShowsTheNewColourWithinASecondAndTheSlowLookCatchesASilentOne) {
+  startClassic(kDark);
+  EXPECT_EQ(margin(), kDark);
+  EXPECT_EQ(middle(*tk.overlay()), kTeal);
+
+  // No read per tick: over four seconds of frames, at most the one slow look.
+  int reads = tk.shell().screenReads();
+  tk.advance(4000);
+  EXPECT_LE(tk.shell().screenReads() - reads, 1);
+
+  // Just after a slow look (one every kLookIntervalMs from the start), so that only the word
+  // can bring the next colour within a second.
+  tk.advance(ShellWatch::kLookIntervalMs - 4000);
+  // The taskbar turns accent and says so: shown within a second, by two reads at most.
+  repaint(kAccent);
+  reads = tk.shell().screenReads();
+  const int presented = tk.overlay()->framesPresented();
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(1000);
+  EXPECT_EQ(margin(), kAccent);
+  EXPECT_LE(tk.shell().screenReads() - reads, 2);
+  EXPECT_EQ(tk.overlay()->framesPresented(), presented + 1) << "one frame, for the new colour";
+
+  // It turns light without a word: the slow look finds it.
+  repaint(kLight);
+  tk.advance(ShellWatch::kLookIntervalMs + ShellWatch::kCheckIntervalMs);
+  EXPECT_EQ(margin(), kLight);
+
+  // A look that finds the colour it knows presents nothing.
+  const int before = tk.overlay()->framesPresented();
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(1000);
+  EXPECT_EQ(tk.overlay()->framesPresented(), before);
+}
+
+TEST_F(BackdropTest, AReadThatFailsKeepsTheLastGoodColourAndWithoutOneTheButtonFace) {
+  tk.shell().setScreenReadable(false);
+  startClassic(kDark);
+  EXPECT_EQ(margin(), kButtonFace) << "nothing read yet";
+  tk.shell().setScreenReadable(true);
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(1000);
+  EXPECT_EQ(margin(), kDark);
+  // Reads fail from now on, and the bar changes meanwhile: the last good colour stays.
+  tk.shell().setScreenReadable(false);
+  repaint(kAccent);
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(2 * ShellWatch::kLookIntervalMs);
+  EXPECT_EQ(margin(), kDark);
+  // A read that gives only our own face (a taskbar with no room around its clock) tells nothing.
+  tk.shell().setScreenReadable(true);
+  tk.shell().setScreen([](int, int) { return kClockOwn; });
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(1000);
+  EXPECT_EQ(margin(), kClockOwn) << "read as any colour would be";
+}
+
+TEST_F(BackdropTest, NoLookWhileNobodyCanSeeAFace) {
+  startClassic(kDark);
+  for (const PresenceEvent off : {PresenceEvent::DisplayOff, PresenceEvent::SessionLocked}) {
+    tk.reportPresence(off);
+    const int reads = tk.shell().screenReads();
+    repaint(kAccent);
+    tk.shell().change(ShellChange::Colours);
+    tk.advance(3 * ShellWatch::kLookIntervalMs);
+    EXPECT_EQ(tk.shell().screenReads(), reads) << static_cast<int>(off);
+    tk.reportPresence(off == PresenceEvent::DisplayOff ? PresenceEvent::DisplayOn
+                                                       : PresenceEvent::SessionUnlocked);
+    tk.advance(ShellWatch::kLookIntervalMs + ShellWatch::kCheckIntervalMs);
+    EXPECT_EQ(margin(), kAccent) << "the next look after waking";
+    repaint(kDark);
+    tk.shell().change(ShellChange::Colours);
+    tk.advance(1000);
+  }
+}
+
+TEST_F(BackdropTest, AFaceMadeAnewStartsInItsTaskbarsColour) {
+  startClassic(kDark);
+  ASSERT_EQ(margin(), kDark);
+  // The bar is drawn dark, but from now on reads fail: the new frmView of a skin change must
+  // take the colour it knew, not show the button face.
+  tk.shell().setScreenReadable(false);
+  tk.onPopupMenu = [](const PopupMenu&) { return MenuChoice{MenuItem::SkinName, 1}; };
+  tk.overlay()->rightClick();
+  tk.advance(200);
+  ASSERT_EQ(middle(*tk.overlay()), kAccent) << "the other skin";
+  EXPECT_EQ(tk.overlay()->framesPresented(), 1);
+  EXPECT_EQ(margin(), kDark);
+}
+
+// On the classic theme the taskbar is drawn in the button-face colour, and every frame is what
+// it was before the faces read their taskbars at all.
+TEST_F(BackdropTest, OnTheClassicThemeEveryFrameIsAsBefore) {
+  test::AppScene unread;
+  std::filesystem::create_directory(unread.app / "skins");
+  writeFile(unread.app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {40, 16}}));
+  unread.tk.shell().setTree(classicShellTree(ScreenRect{944, 738, 1004, 758}));
+  ASSERT_TRUE(unread.start());
+  startClassic(kButtonFace);
+  for (int t = 0; t < 40; ++t) {
+    tk.advance(50);
+    unread.tk.advance(50);
+    ASSERT_TRUE(tk.overlay()->lastFrame() == unread.tk.overlay()->lastFrame()) << t;
+  }
+  EXPECT_EQ(margin(), kButtonFace);
+  EXPECT_EQ(tk.overlay()->framesPresented(), unread.tk.overlay()->framesPresented());
 }
 
 // --- What screen readers read ------------------------------------------------------------------

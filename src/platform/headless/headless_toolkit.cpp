@@ -185,6 +185,22 @@ std::int64_t HeadlessShell::monotonicMs() {
   return tk_.nowMs();
 }
 
+bool HeadlessShell::readScreen(const ScreenRect& rect, Bitmap& pixels) {
+  ++screenReads_;
+  lastScreenRead_ = rect;
+  const std::int64_t w = std::int64_t{rect.right} - rect.left;
+  const std::int64_t h = std::int64_t{rect.bottom} - rect.top;
+  if (tk_.processEnded() || !screen_ || !screenReadable_ || w <= 0 || h <= 0 ||
+      w * h > (std::int64_t{1} << 24)) {
+    return false;
+  }
+  pixels.resize(static_cast<int>(w), static_cast<int>(h));
+  for (int y = 0; y < pixels.height(); ++y) {
+    for (int x = 0; x < pixels.width(); ++x) pixels.set(x, y, screen_(rect.left + x, rect.top + y));
+  }
+  return true;
+}
+
 const AnsiCodec& HeadlessToolkit::ansiCodec() const {
   return cp1251Codec();
 }

@@ -72,8 +72,17 @@ class HeadlessShell final : public Shell {
   FullscreenState fullscreenState(NativeWindow window) override;
   std::string shortTimeText(const LocalTime& time) override;
   std::int64_t monotonicMs() override;
+  bool readScreen(const ScreenRect& rect, Bitmap& pixels) override;
 
   // --- What a test drives ---
+  // What the screen shows from now on: the colour of each pixel, in screen coordinates. Until a
+  // test sets one, every read fails.
+  void setScreen(std::function<Pixel(int x, int y)> screen) { screen_ = std::move(screen); }
+  // Reads fail while this is false, as they may on a real system (a secure desktop, no display).
+  void setScreenReadable(bool readable) { screenReadable_ = readable; }
+  // The reads made so far, and the last one's rectangle.
+  int screenReads() const { return screenReads_; }
+  const ScreenRect& lastScreenRead() const { return lastScreenRead_; }
   // The shell's windows from now on (a taskbar moved, one came or went).
   void setTree(const WindowTreeDocument& document);
   const WindowTreeDocument& document() const { return document_; }
@@ -95,6 +104,10 @@ class HeadlessShell final : public Shell {
   std::function<void(ShellChange)> handler_;
   std::vector<NativeWindow> watched_;
   std::vector<std::pair<NativeWindow, FullscreenState>> fullscreen_;
+  std::function<Pixel(int, int)> screen_;
+  bool screenReadable_ = true;
+  int screenReads_ = 0;
+  ScreenRect lastScreenRead_;
 };
 
 class HeadlessOverlay final : public OverlayWindow {

@@ -66,6 +66,25 @@ void DibSurface::paintTo(HDC target, int x, int y) const {
   BitBlt(target, x, y, width_, height_, dc_.get(), 0, 0, SRCCOPY);
 }
 
+bool DibSurface::paintFrom(HDC source, int x, int y, DWORD rop) {
+  if (!bits_ || !source) return false;
+  return BitBlt(dc_.get(), 0, 0, width_, height_, source, x, y, rop) != FALSE;
+}
+
+void DibSurface::copyTo(Bitmap& out) const {
+  out.resize(width_, height_);
+  if (!bits_) return;
+  GdiFlush();
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* source =
+        bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    const auto target = out.row(y);
+    for (int x = 0; x < width_; ++x) {
+      target[static_cast<std::size_t>(x)] = swapRedBlue(source[x]) & 0x00FFFFFFu;
+    }
+  }
+}
+
 Pixel DibSurface::pixel(int x, int y) const {
   if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kBlack;
   GdiFlush();

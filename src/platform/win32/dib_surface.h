@@ -31,6 +31,10 @@ class DibSurface {
   void fill(COLORREF colour);
   // Copies the whole surface to `target` at (x, y).
   void paintTo(HDC target, int x, int y) const;
+  // Fills the surface from `source` at (x, y) of that device context (a screen read).
+  bool paintFrom(HDC source, int x, int y, DWORD rop = SRCCOPY);
+  // The whole surface into `out`, sized to it, as 0x00BBGGRR.
+  void copyTo(Bitmap& out) const;
   // One pixel as 0x00BBGGRR, for tests; black outside the surface.
   Pixel pixel(int x, int y) const;
 

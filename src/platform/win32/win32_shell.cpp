@@ -1,6 +1,7 @@
 // The shell on Win32: window events, the fullscreen state, the time format.
 #include "platform/win32/win32_shell.h"
 
+#include <dwmapi.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -158,6 +159,32 @@ void Win32Shell::settingChanged(WPARAM action, LPARAM area) {
   if (action == SPI_SETWORKAREA || (text && std::wcscmp(text, L"TraySettings") == 0)) {
     notify(ShellChange::Layout);
   }
+  // The light or dark mode and the accent ("ImmersiveColorSet"), and high contrast.
+  if (action == SPI_SETHIGHCONTRAST || (text && std::wcscmp(text, L"ImmersiveColorSet") == 0)) {
+    notify(ShellChange::Colours);
+  }
+}
+
+void Win32Shell::coloursChanged() {
+  notify(ShellChange::Colours);
+}
+
+bool Win32Shell::readScreen(const ScreenRect& rect, Bitmap& pixels) {
+  const std::int64_t w = std::int64_t{rect.right} - rect.left;
+  const std::int64_t h = std::int64_t{rect.bottom} - rect.top;
+  // A look reads a strip around a clock: a few thousand pixels, never the screen.
+  constexpr std::int64_t kMostPixels = std::int64_t{1} << 20;
+  if (w <= 0 || h <= 0 || w * h > kMostPixels) return false;
+  if (!screenRead_.resize(static_cast<int>(w), static_cast<int>(h))) return false;
+  const WindowDc screen(nullptr);
+  // With composition, what the screen DC gives is the composed desktop; CAPTUREBLT takes the
+  // layered windows in too (translucent taskbars are drawn that way on some systems).
+  BOOL composed = FALSE;
+  const DWORD rop =
+      SUCCEEDED(DwmIsCompositionEnabled(&composed)) && composed ? SRCCOPY | CAPTUREBLT : SRCCOPY;
+  if (!screen || !screenRead_.paintFrom(screen.get(), rect.left, rect.top, rop)) return false;
+  screenRead_.copyTo(pixels);
+  return true;
 }
 
 void Win32Shell::automationAnswered() {

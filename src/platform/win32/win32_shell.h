@@ -3,7 +3,9 @@
 // user's short time format and GetTickCount64.
 //
 // Word of changes comes from WM_DISPLAYCHANGE and WM_SETTINGCHANGE (SPI_SETWORKAREA, and
-// "TraySettings" when the taskbar's settings change), which the owner window hears, and from
+// "TraySettings" when the taskbar's settings change; "ImmersiveColorSet" and SPI_SETHIGHCONTRAST
+// for its colours, with WM_THEMECHANGED, WM_SYSCOLORCHANGE and WM_DWMCOLORIZATIONCOLORCHANGED),
+// which the owner window hears, and from
 // out-of-context window events: location, size, showing and hiding of the watched windows, in
 // the processes that own them, and the foreground changing anywhere. The events' callbacks only
 // post a message to the owner window, so the logic always hears of a change from the event loop.
@@ -16,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/dib_surface.h"
 #include "platform/win32/win32_clock_automation.h"
 #include "platform/win32/win32_window_tree.h"
 #include "ui/shell.h"
@@ -39,12 +42,15 @@ class Win32Shell final : public Shell {
   FullscreenState fullscreenState(NativeWindow window) override;
   std::string shortTimeText(const LocalTime& time) override;
   std::int64_t monotonicMs() override;
+  bool readScreen(const ScreenRect& rect, Bitmap& pixels) override;
 
   // What the owner window hears.
   void automationAnswered();
   void shellEvent(bool zOrder);
   void displayChanged();
   void settingChanged(WPARAM action, LPARAM area);
+  // WM_THEMECHANGED, WM_SYSCOLORCHANGE, WM_DWMCOLORIZATIONCOLORCHANGED.
+  void coloursChanged();
 
  private:
   struct Hook;
@@ -62,6 +68,7 @@ class Win32Shell final : public Shell {
   std::vector<std::unique_ptr<Hook>> hooks_;  // one a watched process, and the foreground's
   bool layoutPosted_ = false;
   bool zOrderPosted_ = false;
+  DibSurface screenRead_;  // kept from one read to the next
 };
 
 }  // namespace sv::win

@@ -22,9 +22,9 @@ namespace sv::win {
 // --- The owner window ----------------------------------------------------------------------------
 
 // A hidden top-level window: it receives the timers' ticks, owns the popup menu while it is up,
-// and hears the taskbar's broadcast when the shell starts again and the system's when the display
-// or the work area changes (broadcasts reach top-level windows only, so no message-only window
-// would do), and the system's reports of the display's power and of the session; the shell's
+// and hears the taskbar's broadcast when the shell starts again and the system's when the display,
+// the work area or the colours change (broadcasts reach top-level windows only, so no
+// message-only window would do), and the system's reports of the display's power and of the session; the shell's
 // window events and the UI Automation answers come to it too. A later start of the program finds
 // it by its class and title and hands its command line over to it; the uninstaller asks it to
 // close.
@@ -84,6 +84,12 @@ class OwnerWindow final : public Window {
         return 0;
       case WM_SETTINGCHANGE:
         toolkit_.win32Shell().settingChanged(wParam, lParam);
+        return 0;
+      // The taskbars are drawn in other colours now, or soon.
+      case WM_THEMECHANGED:
+      case WM_SYSCOLORCHANGE:
+      case WM_DWMCOLORIZATIONCOLORCHANGED:
+        toolkit_.win32Shell().coloursChanged();
         return 0;
       case messages::kShellEvent:
         toolkit_.win32Shell().shellEvent(wParam != 0);
