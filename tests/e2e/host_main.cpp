@@ -26,7 +26,7 @@
 //       writes the fixture skins of the scenarios into DIR
 //
 // SHELL: [--shell classic|win10-secondary|win11-bridge|win11] [--edge bottom|top]
-//        [--thickness N] [--uia stand-in] [--stand-in here|apart]
+//        [--thickness N] [--taskbar-colour R,G,B] [--uia stand-in] [--stand-in here|apart]
 //   the stand-in shell's layout (stand_in_taskbar.h), classic at the bottom by default; with
 //   --uia stand-in the UI Automation search reports the win11 layout's clock as the shell would
 //   (without it the system's search runs, which finds nothing under this Wine). The layouts whose
@@ -83,7 +83,8 @@ struct Options {
   bool standInHere = false;
   DWORD parentPid = 0;
 
-  e2e::StandInOptions standIn() const { return {layout, clock, edge, thickness}; }
+  std::optional<COLORREF> taskbarColour;
+  e2e::StandInOptions standIn() const { return {layout, clock, edge, thickness, taskbarColour}; }
   win::ElementSource automationSource() const {
     if (!standInAutomation) return {};
     return [](const ClockAutomationRequest& request) {
@@ -126,6 +127,9 @@ std::optional<Options> parse(int argc, wchar_t** argv) {
     } else if (a == L"--thickness" && hasValue) {
       o.thickness = _wtoi(argv[++i]);
       if (o.thickness <= 0) return std::nullopt;
+    } else if (a == L"--taskbar-colour" && hasValue) {
+      o.taskbarColour = e2e::colourNamed(utf16ToUtf8(std::wstring_view(argv[++i])));
+      if (!o.taskbarColour) return std::nullopt;
     } else if (a == L"--stand-in" && hasValue) {
       const std::wstring where = argv[++i];
       if (where != L"here" && where != L"apart") return std::nullopt;
@@ -231,6 +235,11 @@ class ApartStandIn {
                         L" --edge " + (o.edge == e2e::Edge::Top ? L"top" : L"bottom") +
                         L" --parent " + std::to_wstring(GetCurrentProcessId());
     if (o.thickness > 0) line += L" --thickness " + std::to_wstring(o.thickness);
+    if (o.taskbarColour) {
+      const COLORREF c = *o.taskbarColour;
+      line += L" --taskbar-colour " + std::to_wstring(GetRValue(c)) + L"," +
+              std::to_wstring(GetGValue(c)) + L"," + std::to_wstring(GetBValue(c));
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};

@@ -17,8 +17,34 @@ constexpr int kNotifyPadding = 22;  // room left of the clock, where the tray ic
 constexpr int kSecondaryThickness = 30;
 constexpr int kVerticalWidth = 100;
 constexpr SIZE kClockButton{80, 30};
-constexpr COLORREF kTaskbarColour = RGB(212, 208, 200);
 constexpr COLORREF kBridgeColour = RGB(40, 44, 52);
+
+// What the taskbars of this process are drawn in now (one stand-in shell a process): a theme's
+// colour, or, with none, the classic theme's button face, the notification area sunken.
+struct Palette {
+  std::optional<COLORREF> colour;
+  COLORREF ground() const { return colour ? *colour : GetSysColor(COLOR_BTNFACE); }
+};
+Palette palette;
+
+// The taskbars' own windows: drawn in the palette's ground, whatever their class.
+LRESULT CALLBACK barProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const HBRUSH brush = CreateSolidBrush(palette.ground());
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (!palette.colour && std::wcscmp(cls, L"TrayNotifyWnd") == 0) {
+      DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    }
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 void paintClockFace(HDC dc, const RECT& r) {
   const HBRUSH brush = CreateSolidBrush(kStandInClockColour);
@@ -58,7 +84,7 @@ LRESULT CALLBACK bridgeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (kind == kClockBridge) {
       paintClockFace(dc, client);
     } else {
-      const HBRUSH ground = CreateSolidBrush(kBridgeColour);
+      const HBRUSH ground = CreateSolidBrush(palette.ground());
       FillRect(dc, &client, ground);
       DeleteObject(ground);
     }
@@ -83,7 +109,8 @@ HWND bridge(HINSTANCE instance, HWND parent, BridgeKind kind) {
   return w;
 }
 
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, COLORREF colour) {
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                   std::optional<COLORREF> colour = std::nullopt) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   // A class of that name may be the system's (comctl32's pager and rebar): then it is used.
@@ -92,7 +119,8 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, C
   wc.lpfnWndProc = procedure;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = CreateSolidBrush(colour);  // lives as long as the class, the whole run
+  // Lives as long as the class, the whole run; the taskbars' own windows paint their ground.
+  wc.hbrBackground = colour ? CreateSolidBrush(*colour) : nullptr;
   wc.lpszClassName = name;
   RegisterClassExW(&wc);
 }
@@ -127,6 +155,16 @@ std::optional<ShellLayout> shellLayoutNamed(const std::wstring& name) {
   return std::nullopt;
 }
 
+std::optional<COLORREF> colourNamed(const std::string& text) {
+  int r = -1, g = -1, b = -1;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%d%c", &r, &g, &b, &end) != 3 || r < 0 || r > 255 ||
+      g < 0 || g > 255 || b < 0 || b > 255) {
+    return std::nullopt;
+  }
+  return RGB(r, g, b);
+}
+
 std::optional<Edge> edgeNamed(const std::wstring& name) {
   if (name == L"bottom") return Edge::Bottom;
   if (name == L"top") return Edge::Top;
@@ -159,7 +197,7 @@ std::vector<AutomationElement> standInClockElements(HWND root) {
 }
 
 StandInTaskbar::StandInTaskbar(HINSTANCE instance, SIZE clock)
-    : StandInTaskbar(instance, StandInOptions{ShellLayout::Classic, clock, Edge::Bottom, 0}) {}
+    : StandInTaskbar(instance, StandInOptions{ShellLayout::Classic, clock, Edge::Bottom, 0, {}}) {}
 
 StandInTaskbar::StandInTaskbar(HINSTANCE instance, const StandInOptions& options)
     : instance_(instance), options_(options) {
@@ -172,18 +210,21 @@ StandInTaskbar::StandInTaskbar(HINSTANCE instance, const StandInOptions& options
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_COOL_CLASSES | ICC_PAGESCROLLER_CLASS;
   InitCommonControlsEx(&controls);
+  const bool windows11 =
+      options_.layout == ShellLayout::Win11 || options_.layout == ShellLayout::Win11Bridge;
+  palette.colour = options_.colour;
+  if (!palette.colour && windows11) palette.colour = kBridgeColour;
   // The class names are exactly the shell's, which is all the program looks for.
-  registerClass(instance, L"Shell_TrayWnd", DefWindowProcW, kTaskbarColour);
-  registerClass(instance, L"Shell_SecondaryTrayWnd", DefWindowProcW, kTaskbarColour);
-  registerClass(instance, L"TrayNotifyWnd", DefWindowProcW, RGB(190, 186, 178));
+  registerClass(instance, L"Shell_TrayWnd", barProcedure);
+  registerClass(instance, L"Shell_SecondaryTrayWnd", barProcedure);
+  registerClass(instance, L"TrayNotifyWnd", barProcedure);
   registerClass(instance, L"TrayClockWClass", clockProcedure, kStandInClockColour);
   registerClass(instance, L"ClockButton", clockProcedure, kStandInClockColour);
-  registerClass(instance, L"WorkerW", DefWindowProcW, kTaskbarColour);
-  registerClass(instance, L"PenWorkspaceButton", DefWindowProcW, kTaskbarColour);
-  registerClass(instance, L"ReBarWindow32", DefWindowProcW, kTaskbarColour);
-  registerClass(instance, L"SysPager", DefWindowProcW, RGB(190, 186, 178));
-  registerClass(instance, L"Windows.UI.Composition.DesktopWindowContentBridge", bridgeProcedure,
-                kBridgeColour);
+  registerClass(instance, L"WorkerW", barProcedure);
+  registerClass(instance, L"PenWorkspaceButton", barProcedure);
+  registerClass(instance, L"ReBarWindow32", barProcedure);
+  registerClass(instance, L"SysPager", barProcedure);
+  registerClass(instance, L"Windows.UI.Composition.DesktopWindowContentBridge", bridgeProcedure);
   registerClass(instance, L"SvStandInFullscreen", DefWindowProcW, kFullscreenColour);
   create();
 }
@@ -357,8 +398,55 @@ void StandInTaskbar::removeSecondary() {
   EnumWindows(tellOfDisplay, 0);
 }
 
+void StandInTaskbar::redrawAll() {
+  constexpr UINT kAll = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
+  if (taskbar_) RedrawWindow(taskbar_, nullptr, nullptr, kAll);
+  for (const Secondary& s : secondaries_) RedrawWindow(s.taskbar, nullptr, nullptr, kAll);
+}
+
+void StandInTaskbar::setColour(std::optional<COLORREF> colour, UINT message) {
+  palette.colour = colour;
+  if (!colour && (options_.layout == ShellLayout::Win11 ||
+                  options_.layout == ShellLayout::Win11Bridge)) {
+    palette.colour = kBridgeColour;
+  }
+  options_.colour = colour;
+  redrawAll();
+  switch (message) {
+    case 0:
+      break;
+    case WM_SETTINGCHANGE:
+      // As the system says it: to every top-level window, the text going along with it.
+      SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                          reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 2000,
+                          nullptr);
+      break;
+    default:
+      SendNotifyMessageW(HWND_BROADCAST, message, colour ? *colour : 0, 0);
+      break;
+  }
+}
+
 bool StandInTaskbar::command(const std::string& line) {
   int n = 0;
+  char colour[32] = {}, word[32] = {};
+  if (std::sscanf(line.c_str(), "taskbar-colour %31s %31s", colour, word) >= 1) {
+    static const std::pair<const char*, UINT> kWords[] = {
+        {"", WM_SETTINGCHANGE},         {"immersive", WM_SETTINGCHANGE},
+        {"colorization", WM_DWMCOLORIZATIONCOLORCHANGED},
+        {"syscolor", WM_SYSCOLORCHANGE}, {"theme", WM_THEMECHANGED},
+        {"quiet", 0}};
+    const std::optional<COLORREF> c =
+        std::string(colour) == "classic" ? std::nullopt : colourNamed(colour);
+    if (!c && std::string(colour) != "classic") return false;
+    for (const auto& [name, message] : kWords) {
+      if (std::string(word) == name) {
+        setColour(c, message);
+        return true;
+      }
+    }
+    return false;
+  }
   if (line == "restart-shell") {
     restartShell();
   } else if (line == "move-taskbar top") {

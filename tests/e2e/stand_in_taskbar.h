@@ -13,7 +13,10 @@
 //                    itself: only UI Automation could find it (standInClockElements)
 //
 // Every clock paints a magenta face of its own (the win11 bridge paints it at its clock's place),
-// so a screenshot tells at once whether a face covers it. The taskbar moves to another edge,
+// so a screenshot tells at once whether a face covers it. The taskbars are drawn in the
+// button-face colour with a sunken notification area, as the classic theme draws them, or in a
+// colour of a theme (the Windows 11 layouts' own is a dark one); the colour changes on command,
+// with the message the system would send, or without any. The taskbar moves to another edge,
 // changes its thickness, hides, and drops its top-most flag behind a fullscreen window, as the
 // shell does; secondary taskbars come and go as monitors do.
 #pragma once
@@ -37,11 +40,16 @@ enum class Edge { Bottom, Top };
 std::optional<ShellLayout> shellLayoutNamed(const std::wstring& name);
 std::optional<Edge> edgeNamed(const std::wstring& name);
 
+std::optional<COLORREF> colourNamed(const std::string& text);  // "R,G,B"
+
 struct StandInOptions {
   ShellLayout layout = ShellLayout::Classic;
   SIZE clock{72, 24};  // the classic clock's size
   Edge edge = Edge::Bottom;
   int thickness = 0;  // 0: the layout's own (30 classic, 48 Windows 11)
+  // The taskbars' colour; none: the layout's own (the classic theme's button face, or the
+  // Windows 11 layouts' dark ground).
+  std::optional<COLORREF> colour;
 };
 
 class StandInTaskbar {
@@ -61,8 +69,13 @@ class StandInTaskbar {
   void restartShell();
 
   // The commands of the scenarios ("move-taskbar top", "resize-taskbar 40", "hide-taskbar",
-  // "show-taskbar", "fullscreen-on", "fullscreen-off", "add-secondary", "remove-secondary");
-  // false for one it does not know.
+  // "show-taskbar", "fullscreen-on", "fullscreen-off", "add-secondary", "remove-secondary",
+  // "taskbar-colour R,G,B [WORD]"); false for one it does not know.
+  //
+  // taskbar-colour draws every taskbar in R,G,B and then tells the top-level windows as the
+  // system would, by WORD: "immersive" (WM_SETTINGCHANGE "ImmersiveColorSet", the default),
+  // "colorization" (WM_DWMCOLORIZATIONCOLORCHANGED), "syscolor" (WM_SYSCOLORCHANGE), "theme"
+  // (WM_THEMECHANGED), or "quiet" (nothing: a translucent taskbar over a new wallpaper).
   bool command(const std::string& line);
 
   void moveTo(Edge edge);
@@ -75,6 +88,9 @@ class StandInTaskbar {
   // top-level windows of this process.
   void addSecondary();
   void removeSecondary();
+  // Draws the taskbars in `colour` (none: the layout's own) and says so with `message` (0 for
+  // none; WM_SETTINGCHANGE goes with "ImmersiveColorSet").
+  void setColour(std::optional<COLORREF> colour, UINT message);
 
  private:
   struct Secondary {
@@ -83,6 +99,7 @@ class StandInTaskbar {
   };
   void create();
   void destroy();
+  void redrawAll();
   void layOut();
   Secondary makeSecondary(RECT where, bool vertical);
   RECT taskbarRect() const;

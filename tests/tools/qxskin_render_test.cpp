@@ -48,7 +48,8 @@ class RenderCommandTest : public ::testing::Test {
 
   // What the program shows after `ticks` frames at `time`, loaded and drawn in this process.
   static Bitmap programFace(LocalTime time, int ticks, bool animation,
-                            std::optional<Size> clockSize, Pixel buttonFace) {
+                            std::optional<Size> clockSize, Pixel buttonFace,
+                            std::optional<Pixel> backdrop = std::nullopt) {
     TempDir app;
     std::filesystem::create_directory(app / "skins");
     std::filesystem::copy_file(package(), app / "skins" / "example.qxs");
@@ -63,7 +64,8 @@ class RenderCommandTest : public ::testing::Test {
     const FixedClock clock(time);
     SplitMixRandom random;
     for (int i = 0; i < ticks; ++i) {
-      renderFrame(FrameInputs{state, skin, animation, clock, random, buttonFace}, surfaces);
+      renderFrame(FrameInputs{state, skin, animation, clock, random, buttonFace, 1, backdrop},
+                  surfaces);
     }
     return clockSize ? surfaces.picTime : surfaces.picTempTime;
   }
@@ -97,6 +99,7 @@ TEST_F(RenderCommandTest, WritesTheFaceTheProgramComposes) {
     bool animation;
     std::optional<Size> clock;
     Pixel buttonFace;
+    std::optional<Pixel> backdrop = std::nullopt;
   };
   const Case cases[] = {
       {{"--time", "09:05:07"}, at(9, 5, 7), 1, true, std::nullopt, 0x00F0F0F0},
@@ -119,6 +122,14 @@ TEST_F(RenderCommandTest, WritesTheFaceTheProgramComposes) {
        true,
        Size{70, 20},
        0x00F0F0F0},
+      // On a dark taskbar: the margins dark, the face cleared with the button face as ever.
+      {{"--time", "12:30:45", "--clock", "96x40", "--backdrop", "0x28201F"},
+       at(12, 30, 45),
+       1,
+       true,
+       Size{96, 40},
+       0x00F0F0F0,
+       0x0028201F},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"render", str(package()), "-o", str(file("face.bmp"))};
@@ -126,9 +137,13 @@ TEST_F(RenderCommandTest, WritesTheFaceTheProgramComposes) {
     const auto o = qxskin(args);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
-    const Bitmap expected = programFace(c.time, c.ticks, c.animation, c.clock, c.buttonFace);
+    const Bitmap expected =
+        programFace(c.time, c.ticks, c.animation, c.clock, c.buttonFace, c.backdrop);
     EXPECT_EQ(decodedBmp(file("face.bmp")), expected) << c.options[1];
     EXPECT_EQ(expected.size(), c.clock.value_or(Size{80, 24}));
+    if (c.backdrop) {
+      EXPECT_EQ(expected.at(0, 0), *c.backdrop) << "a margin";
+    }
   }
 }
 
@@ -163,6 +178,7 @@ TEST_F(RenderCommandTest, ErrorsNameTheFileOrTheOptionAndTheReason) {
       {{pkg, "--time", "1:02:03", "--ticks", "0", "-o", out}, {"--ticks", "\"0\""}},
       {{pkg, "--time", "1:02:03", "--clock", "0x20", "-o", out}, {"--clock", "0x20"}},
       {{pkg, "--time", "1:02:03", "--button-face", "0x1000000", "-o", out}, {"0x1000000"}},
+      {{pkg, "--time", "1:02:03", "--backdrop", "dark", "-o", out}, {"--backdrop", "dark"}},
       {{pkg, "--time", "1:02:03", "--animation", "yes", "-o", out}, {"--animation"}},
 #ifdef SV_QXSKIN_PNG_GIF
       {{pkg, "--time", "1:02:03", "-o", str(file("x.jpg"))}, {"x.jpg", ".bmp or .png"}},

@@ -170,7 +170,7 @@ std::optional<SplitArgs> splitArgs(std::span<const std::string> args,
 
 bool isFaceOption(std::string_view name) {
   return name == "--date" || name == "--animation" || name == "--clock" ||
-         name == "--button-face" || name == "-o" || name == "--output";
+         name == "--button-face" || name == "--backdrop" || name == "-o" || name == "--output";
 }
 
 std::optional<std::string> takeFaceOption(std::string_view name, const std::string& v,
@@ -190,6 +190,10 @@ std::optional<std::string> takeFaceOption(std::string_view name, const std::stri
     const auto c = parseColour(v);
     if (!c || *c > 0x00FFFFFF) return "--button-face \"" + v + "\" is no colour 0xBBGGRR";
     o.buttonFace = *c;
+  } else if (name == "--backdrop") {
+    const auto c = parseColour(v);
+    if (!c || *c > 0x00FFFFFF) return "--backdrop \"" + v + "\" is no colour 0xBBGGRR";
+    o.backdrop = *c;
   } else {
     o.output = pathFromUtf8(v);
   }
@@ -241,9 +245,11 @@ std::unique_ptr<ToolFace> ToolFace::load(const std::filesystem::path& package,
 
 ToolFace::~ToolFace() = default;
 
-void ToolFace::tick(const LocalTime& time, bool animation, Pixel buttonFace) {
+void ToolFace::tick(const LocalTime& time, bool animation, Pixel buttonFace,
+                    std::optional<Pixel> backdrop) {
   const FixedClock clock(time);
-  renderFrame(FrameInputs{state_, skin_, animation, clock, random_, buttonFace}, surfaces_);
+  renderFrame(FrameInputs{state_, skin_, animation, clock, random_, buttonFace, 1, backdrop},
+              surfaces_);
 }
 
 }  // namespace sv::qxskin

@@ -34,12 +34,14 @@ std::optional<Pixel> parseColour(std::string_view text);
 bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // The options every command that shows a face takes: --date, --animation, --clock,
-// --button-face and -o/--output.
+// --button-face, --backdrop and -o/--output.
 struct FaceOptions {
   std::optional<LocalTime> date;
   bool animation = true;
   std::optional<Size> clock;
   Pixel buttonFace = 0x00F0F0F0;
+  // What the clock shows around the face (the taskbar's colour); none: the button face.
+  std::optional<Pixel> backdrop;
   std::filesystem::path output;
 };
 
@@ -71,8 +73,9 @@ class ToolFace {
                                         std::ostream& err);
   ~ToolFace();
 
-  // One tick of the render timer at the given time.
-  void tick(const LocalTime& time, bool animation, Pixel buttonFace);
+  // One tick of the render timer at the given time; `backdrop` around the face on the clock.
+  void tick(const LocalTime& time, bool animation, Pixel buttonFace,
+            std::optional<Pixel> backdrop = std::nullopt);
 
   const Bitmap& face() const { return surfaces_.picTempTime; }
   const Bitmap& clock() const { return surfaces_.picTime; }

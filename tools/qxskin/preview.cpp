@@ -96,7 +96,7 @@ int previewCommand(Args args, std::ostream& out, std::ostream& err) {
   for (int i = 0; i < frames; ++i) {
     // The first tick of the timer comes 50 ms after the load.
     face->tick(later(o.from, static_cast<long long>(i) * kFrameMs), o.face.animation,
-               o.face.buttonFace);
+               o.face.buttonFace, o.face.backdrop);
     gif.addFrame(o.face.clock ? face->clock() : face->face(), kFrameMs / 10);
   }
   const auto file = gif.finish();

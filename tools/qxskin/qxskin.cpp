@@ -173,13 +173,16 @@ const std::vector<Command>& commands() {
        packCommand},
       {"render",
        "qxskin render PACKAGE --time HH:MM:SS [--date YYYY-MM-DD] [--ticks N]\n"
-       "                     [--animation on|off] [--clock WxH] [--button-face 0xBBGGRR] -o OUT",
+       "                     [--animation on|off] [--clock WxH [--backdrop 0xBBGGRR]]\n"
+       "                     [--button-face 0xBBGGRR] -o OUT",
        "draw the clock face of a skin package at a given time",
        "Loads PACKAGE exactly as the program does (in a temporary application folder), draws N\n"
        "frames (default 1) at the given time and date (default 2003-01-01), 50 ms apart as far as\n"
        "the animations go, and writes the composed face after the last frame. With --clock WxH it\n"
-       "writes the visible surface of that size instead: the button-face colour with the face\n"
-       "centred on it, unscaled and cut off where it is larger. --animation off draws what the\n"
+       "writes the visible surface of that size instead: the face centred on the taskbar's colour\n"
+       "around the clock, unscaled and cut off where it is larger; --backdrop sets that colour\n"
+       "(default: the button-face colour, as on the classic theme), so a face can be seen as it\n"
+       "sits on a dark, a light or an accent-coloured taskbar. --animation off draws what the\n"
        "program draws with animation switched off: no colour cycling, no animation layers.\n"
        "--button-face sets the system colour the face is cleared with (default 0xF0F0F0; red is\n"
        "the lowest byte). OUT ending in .bmp gets a 24-bit BMP"
@@ -211,11 +214,13 @@ const std::vector<Command>& commands() {
       // giflib is there in the native build only.
       {"preview",
        "qxskin preview PACKAGE --from HH:MM:SS --seconds S [--date YYYY-MM-DD]\n"
-       "       [--animation on|off] [--clock WxH] [--button-face 0xBBGGRR] -o OUT.gif",
+       "       [--animation on|off] [--clock WxH [--backdrop 0xBBGGRR]] [--button-face 0xBBGGRR]\n"
+       "       -o OUT.gif",
        "an animated GIF of the running face",
        "Loads PACKAGE as the program does and writes an animated GIF of the face as it would\n"
        "run from the given time on, 20 frames a second (one per tick of the render timer), for\n"
-       "S seconds (1 to 600). --clock WxH shows the face centred in a clock of that size. Each\n"
+       "S seconds (1 to 600). --clock WxH shows the face centred in a clock of that size, on the\n"
+       "--backdrop colour (as render does). Each\n"
        "frame has a colour table of its own; one of more than 256 colours is reduced to 3-3-2\n"
        "bits per channel.\n",
        previewCommand},

@@ -115,7 +115,9 @@ int renderCommand(Args args, std::ostream& out, std::ostream& err) {
   const RenderOptions& o = *parsed;
   const auto face = ToolFace::load(o.package, o.face.clock, "qxskin render", err);
   if (!face) return 1;
-  for (int i = 0; i < o.ticks; ++i) face->tick(o.time, o.face.animation, o.face.buttonFace);
+  for (int i = 0; i < o.ticks; ++i) {
+    face->tick(o.time, o.face.animation, o.face.buttonFace, o.face.backdrop);
+  }
 
   const Bitmap& image = o.face.clock ? face->clock() : face->face();
   if (image.empty()) {
