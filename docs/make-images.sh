@@ -36,4 +36,22 @@ for pkg in build/native/skins/*.qxs; do
   shots+=("$work/$name-big.png")
 done
 convert "${shots[@]}" -background '#f0f0f0' -splice 0x16 -append "$out/bundled-skins.png"
+
+# Every bundled skin in a Windows 10 clock (76 x 40) on a dark, a light and an accent-coloured
+# taskbar: the margins take the taskbar's colour, and a strip of the taskbar stands around each.
+rows=()
+for pkg in build/native/skins/*.qxs; do
+  name=$(basename "$pkg" .qxs)
+  cells=()
+  for bar in 0x281F1F:'#1f1f28' 0xEEEEEE:'#eeeeee' 0x9E5A00:'#005a9e'; do
+    "$q" render "$pkg" --time 09:05:07 --ticks 10 --clock 76x40 --backdrop "${bar%%:*}" \
+      -o "$work/$name-${bar%%:*}.png" >/dev/null
+    convert "$work/$name-${bar%%:*}.png" -bordercolor "${bar#*:}" -border 12x0 \
+      -filter point -resize 300% "$work/$name-${bar%%:*}-big.png"
+    cells+=("$work/$name-${bar%%:*}-big.png")
+  done
+  convert "${cells[@]}" -background white -splice 12x0 +append "$work/$name-row.png"
+  rows+=("$work/$name-row.png")
+done
+convert "${rows[@]}" -background white -splice 0x12 -append "$out/skins-on-taskbars.png"
 echo "pictures written to $out"

@@ -137,10 +137,10 @@ class TaskbarFaces {
     Bitmap* picTime = nullptr;
     FacePlace place;
     Basis basis;
-    bool hidden = false;       // for a fullscreen program, or a taskbar that is gone
-    int scale = 1;             // the face's whole factor on this clock
-    FramePresenter presenter;  // the other faces' own; frmView presents its window itself
-    bool shownNow = false;     // what show() or hide() was last called for
+    bool hidden = false;            // for a fullscreen program, or a taskbar that is gone
+    int scale = 1;                  // the face's whole factor on this clock
+    FramePresenter presenter;       // the other faces' own; frmView presents its window itself
+    bool shownNow = false;          // what show() or hide() was last called for
     std::optional<Pixel> backdrop;  // its taskbar's colour around the clock, once read
     // The backdrop picTime was last drawn on (the other faces'); none before the first frame.
     std::optional<Pixel> drawnBackdrop;

@@ -10,8 +10,7 @@ BackdropRect grown(const BackdropRect& r, std::int64_t by) {
   const auto clamp32 = [](std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   };
-  return {clamp32(r.left - by), clamp32(r.top - by), clamp32(r.right + by),
-          clamp32(r.bottom + by)};
+  return {clamp32(r.left - by), clamp32(r.top - by), clamp32(r.right + by), clamp32(r.bottom + by)};
 }
 
 BackdropRect intersection(const BackdropRect& a, const BackdropRect& b) {

@@ -38,8 +38,8 @@ inline constexpr std::size_t kMinBackdropSamples = 12;
 
 // Where a face reads its taskbar.
 struct BackdropSite {
-  BackdropRect clock;    // the rectangle the face covers
-  BackdropRect taskbar;  // its taskbar's
+  BackdropRect clock;                   // the rectangle the face covers
+  BackdropRect taskbar;                 // its taskbar's
   std::optional<BackdropRect> monitor;  // its taskbar's monitor, when the platform tells it
 };
 

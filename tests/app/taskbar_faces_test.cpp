@@ -675,7 +675,8 @@ TEST_F(BackdropTest, EachFacesMarginsTakeTheColourOfItsOwnTaskbarAroundItsClock)
   };
   const std::vector<Case> cases = {
       {"classic", classicShellTree(ScreenRect{944, 738, 1004, 758}), {kDark}},
-      {"Windows 10 with two secondary taskbars", recorded("win10-two-secondary.txt"),
+      {"Windows 10 with two secondary taskbars",
+       recorded("win10-two-secondary.txt"),
        {kDark, kAccent, kLight}},
       {"Windows 11, a clock bridge", win11Bridge(ScreenRect{1780, 1036, 1890, 1076}), {kAccent}},
   };
@@ -740,6 +741,21 @@ TEST_F(BackdropTest, AColourMessageShowsTheNewColourWithinASecondAndTheSlowLookC
   tk.shell().change(ShellChange::Colours);
   tk.advance(1000);
   EXPECT_EQ(tk.overlay()->framesPresented(), before);
+}
+
+// A taskbar that moves stands on other ground: the face reads it where it goes, without a word
+// of colours.
+TEST_F(BackdropTest, ATaskbarThatMovesIsReadWhereItGoes) {
+  startClassic(kDark);
+  ASSERT_EQ(margin(), kDark);
+  // The taskbar goes to the top, where the screen shows it in the accent colour.
+  tree = classicShellTree(ScreenRect{944, 10, 1004, 30});
+  tk.shell().setTree(tree);
+  tk.shell().setScreen(screenOf(tree, {kAccent}));
+  tk.shell().change(ShellChange::Layout);
+  tk.advance(ShellWatch::kSettleMs + 50);
+  EXPECT_EQ(middle(*tk.overlay()), kTeal);
+  EXPECT_EQ(margin(), kAccent);
 }
 
 TEST_F(BackdropTest, AReadThatFailsKeepsTheLastGoodColourAndWithoutOneTheButtonFace) {

@@ -24,6 +24,9 @@
 //       its own; the report lists the program's windows too
 //   sv_e2e_host make-skins DIR
 //       writes the fixture skins of the scenarios into DIR
+//   sv_e2e_host read-cost [--frames N] [--clock WxH] [SHELL]
+//       times N reads (--frames, 10000 by default) of the screen around the stand-in
+//       clock, the read a face makes when it looks at its taskbar's colour
 //
 // SHELL: [--shell classic|win10-secondary|win11-bridge|win11] [--edge bottom|top]
 //        [--thickness N] [--taskbar-colour R,G,B] [--uia stand-in] [--stand-in here|apart]
@@ -52,6 +55,7 @@
 #include "core/text_codec.h"
 #include "fixture_skins.h"
 #include "gui_counts.h"
+#include "overlay/backdrop.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
@@ -691,19 +695,51 @@ class LeakCheck {
   Application app_;
 };
 
+// --- read-cost ----------------------------------------------------------------------------------
+
+// What one look at a taskbar's colour costs: the read of the ring around a stand-in clock, as the
+// faces make it (one read a face), timed over many reads.
+int readCost(HINSTANCE instance, const Options& o) {
+  e2e::StandInTaskbar taskbar(instance, o.standIn());
+  win::Win32Toolkit toolkit(instance);
+  for (int i = 0; i < 20; ++i) toolkit.pumpMessages(), Sleep(10);
+  const RECT c = taskbar.clockRect();
+  const int ring = kBackdropGap + kBackdropDepth;
+  const ScreenRect area{c.left - ring, c.top - ring, c.right + ring, c.bottom + ring};
+  Bitmap pixels;
+  const int reads = std::max(1, o.frames);
+  int failed = 0;
+  LARGE_INTEGER frequency{}, start{}, end{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  for (int i = 0; i < reads; ++i) {
+    if (!toolkit.shell().readScreen(area, pixels)) ++failed;
+  }
+  QueryPerformanceCounter(&end);
+  const double us = 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                    static_cast<double>(frequency.QuadPart) / reads;
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "screen read of %d x %d px: %.1f us each over %d reads, %d failed",
+                area.right - area.left, area.bottom - area.top, us, reads, failed);
+  print(line);
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 // A console program, so that a script sees what it prints and waits for its end.
 int wmain(int argc, wchar_t** argv) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const std::optional<Options> o = parse(argc, argv);
-  if (!o || (o->app.empty() && o->mode != L"taskbar")) {
+  if (!o || (o->app.empty() && o->mode != L"taskbar" && o->mode != L"read-cost")) {
     print(
         "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE] [SHELL]\n"
         "                   [-- ARGUMENT...]\n"
         "       sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]\n"
         "       sv_e2e_host taskbar [--report FILE --commands FILE] [SHELL]\n"
         "       sv_e2e_host make-skins DIR\n"
+        "       sv_e2e_host read-cost [--frames N] [--clock WxH] [SHELL]\n"
         "SHELL: [--shell classic|win10-secondary|win11-bridge|win11] [--edge bottom|top]\n"
         "       [--thickness N] [--uia stand-in] [--stand-in here|apart]");
     return 2;
@@ -711,6 +747,7 @@ int wmain(int argc, wchar_t** argv) {
   if (o->mode == L"run") return run(instance, *o);
   if (o->mode == L"taskbar") return taskbarOnly(instance, *o);
   if (o->mode == L"leaks") return LeakCheck(instance, *o).run();
+  if (o->mode == L"read-cost") return readCost(instance, *o);
   if (o->mode == L"make-skins") {
     const std::string error = e2e::writeFixtureSkins(o->app);
     if (!error.empty()) print("make-skins: " + error);

@@ -304,19 +304,25 @@ shot_in_one_second() {
   done
   return 1
 }
+# R,G,B as qxskin takes a colour: 0xBBGGRR.
+bgr_hex() {
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  printf '0x%02X%02X%02X' "$b" "$g" "$r"
+}
 # The pixels of the clock in IMAGE that differ from `qxskin render` of PACKAGE at TIME. With a
 # SCALE above 1 the face is rendered in a clock that many times as small and scaled up by
 # nearest neighbour (ImageMagick's point filter), as the program scales it at high DPI. GROUND,
-# when given (R,G,B), is the button-face colour around the face (qxskin's default otherwise).
+# when given (R,G,B), is the button-face colour the face is cleared with (qxskin's default
+# otherwise), and BACKDROP (R,G,B) the taskbar's colour around the face (the button face when
+# not given).
 differs_from_render() {
   local image="$1" package="$2" time="$3" clock="$4" scale="${5:-1}" ground="${6-}"
-  local bmp="$WORK/render.bmp" size w h cr cg cb colour=()
+  local backdrop="${7-}" bmp="$WORK/render.bmp" size w h colour=()
   size=$(rect_size "$clock")
   w=${size%x*} h=${size#*x}
-  if [ -n "$ground" ]; then
-    IFS=, read -r cr cg cb <<<"$ground"
-    colour=(--button-face "$(printf '0x%02X%02X%02X' "$cb" "$cg" "$cr")")
-  fi
+  if [ -n "$ground" ]; then colour+=(--button-face "$(bgr_hex "$ground")"); fi
+  if [ -n "$backdrop" ]; then colour+=(--backdrop "$(bgr_hex "$backdrop")"); fi
   rm -f "$bmp" "$WORK/render-scaled.png"
   wine "$BUILD_DIR/tools/qxskin/qxskin.exe" render "$(win_path "$package")" --time "$time" \
     --clock "$((w / scale))x$((h / scale))" "${colour[@]}" -o "$(win_path "$bmp")" >/dev/null 2>&1

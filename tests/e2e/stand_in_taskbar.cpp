@@ -158,8 +158,8 @@ std::optional<ShellLayout> shellLayoutNamed(const std::wstring& name) {
 std::optional<COLORREF> colourNamed(const std::string& text) {
   int r = -1, g = -1, b = -1;
   char end = 0;
-  if (std::sscanf(text.c_str(), "%d,%d,%d%c", &r, &g, &b, &end) != 3 || r < 0 || r > 255 ||
-      g < 0 || g > 255 || b < 0 || b > 255) {
+  if (std::sscanf(text.c_str(), "%d,%d,%d%c", &r, &g, &b, &end) != 3 || r < 0 || r > 255 || g < 0 ||
+      g > 255 || b < 0 || b > 255) {
     return std::nullopt;
   }
   return RGB(r, g, b);
@@ -406,8 +406,8 @@ void StandInTaskbar::redrawAll() {
 
 void StandInTaskbar::setColour(std::optional<COLORREF> colour, UINT message) {
   palette.colour = colour;
-  if (!colour && (options_.layout == ShellLayout::Win11 ||
-                  options_.layout == ShellLayout::Win11Bridge)) {
+  if (!colour &&
+      (options_.layout == ShellLayout::Win11 || options_.layout == ShellLayout::Win11Bridge)) {
     palette.colour = kBridgeColour;
   }
   options_.colour = colour;
@@ -432,9 +432,11 @@ bool StandInTaskbar::command(const std::string& line) {
   char colour[32] = {}, word[32] = {};
   if (std::sscanf(line.c_str(), "taskbar-colour %31s %31s", colour, word) >= 1) {
     static const std::pair<const char*, UINT> kWords[] = {
-        {"", WM_SETTINGCHANGE},         {"immersive", WM_SETTINGCHANGE},
+        {"", WM_SETTINGCHANGE},
+        {"immersive", WM_SETTINGCHANGE},
         {"colorization", WM_DWMCOLORIZATIONCOLORCHANGED},
-        {"syscolor", WM_SYSCOLORCHANGE}, {"theme", WM_THEMECHANGED},
+        {"syscolor", WM_SYSCOLORCHANGE},
+        {"theme", WM_THEMECHANGED},
         {"quiet", 0}};
     const std::optional<COLORREF> c =
         std::string(colour) == "classic" ? std::nullopt : colourNamed(colour);

@@ -297,9 +297,9 @@ TEST_F(PresentTest, TheMarginsShowTheBackdropAndTheFacesPixelsStayAsTheyWere) {
     int scale;
   };
   const Case cases[] = {
-      {"smaller than its clock", {9, 6}, 1},  {"as large as its clock", {3, 2}, 1},
-      {"larger than its clock", {2, 1}, 1},   {"smaller, at 2x", {10, 7}, 2},
-      {"as large, at 2x", {6, 4}, 2},         {"larger, at 2x", {5, 3}, 2},
+      {"smaller than its clock", {9, 6}, 1}, {"as large as its clock", {3, 2}, 1},
+      {"larger than its clock", {2, 1}, 1},  {"smaller, at 2x", {10, 7}, 2},
+      {"as large, at 2x", {6, 4}, 2},        {"larger, at 2x", {5, 3}, 2},
   };
   for (const Case& c : cases) {
     clockSize = c.clock;

@@ -275,6 +275,54 @@ TEST_F(ShellTest, TheDisplayTheWorkAreaAndTheTaskbarsSettingsChangeTheLayout) {
   EXPECT_EQ(changes.size(), 1u);
 }
 
+// Every word that the taskbars may be drawn in other colours, and nothing else, is Colours.
+TEST_F(ShellTest, ThemeColourAndContrastChangesAreWordThatTheColoursChanged) {
+  Win32Toolkit tk(GetModuleHandleW(nullptr));
+  std::vector<ShellChange> changes;
+  tk.shell().setChangeHandler([&](ShellChange c) { changes.push_back(c); });
+  const HWND owner = tk.ownerWindow();
+  SendMessageW(owner, WM_THEMECHANGED, 0, 0);
+  SendMessageW(owner, WM_SYSCOLORCHANGE, 0, 0);
+  SendMessageW(owner, WM_DWMCOLORIZATIONCOLORCHANGED, 0xFF336699, 1);
+  SendMessageW(owner, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+  SendMessageW(owner, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+  SendMessageW(owner, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  SendMessageW(owner, WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+  EXPECT_EQ(changes, std::vector<ShellChange>(5, ShellChange::Colours));
+  tk.shell().setChangeHandler(nullptr);
+}
+
+// What the screen shows of a window, read back: its colour, red in the lowest byte, and every
+// pixel of the rectangle; a rectangle of no size, or one beyond all reason, reads nothing.
+TEST_F(ShellTest, AScreenReadGivesThePixelsAWindowShows) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
+  Win32Toolkit tk(GetModuleHandleW(nullptr));
+  const HINSTANCE inst = GetModuleHandleW(nullptr);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = inst;
+  wc.lpszClassName = L"SvScreenReadTest";
+  wc.hbrBackground = CreateSolidBrush(RGB(0, 90, 158));
+  RegisterClassW(&wc);
+  const HWND w = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"SvScreenReadTest", L"",
+                                 WS_POPUP | WS_VISIBLE, 100, 120, 40, 20, nullptr, nullptr, inst,
+                                 nullptr);
+  ASSERT_TRUE(w);
+  UpdateWindow(w);
+  Bitmap pixels;
+  const ScreenRect inner{104, 124, 134, 136};
+  const bool read = pumpUntil(tk, 2000, [&] {
+    return tk.shell().readScreen(inner, pixels) && pixels.size() == Size{30, 12} &&
+           std::ranges::all_of(pixels.pixels(), [](Pixel p) { return p == rgb(0, 90, 158); });
+  });
+  EXPECT_TRUE(read) << "first pixel 0x" << std::hex << (pixels.empty() ? 0u : pixels.at(0, 0));
+  EXPECT_FALSE(tk.shell().readScreen(ScreenRect{10, 10, 10, 20}, pixels));
+  EXPECT_FALSE(tk.shell().readScreen(ScreenRect{0, 0, 100000, 100000}, pixels));
+  DestroyWindow(w);
+  UnregisterClassW(L"SvScreenReadTest", inst);
+  DeleteObject(wc.hbrBackground);
+}
+
 TEST_F(ShellTest, TheShortTimeHasTheHourAndMinuteButNoSeconds) {
   Win32Toolkit tk(GetModuleHandleW(nullptr));
   LocalTime t;
