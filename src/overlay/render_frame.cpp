@@ -75,6 +75,10 @@ bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   const SkinImages& images = in.skin.images;
   RasterPlan& plan = out.plan;
   plan.start(out.picTempTime);
+  const Bitmap* maskBefore = out.picMask.image();
+  const Bitmap* picBefore = out.picPic.image();
+  out.picMask.startFrame();
+  out.picPic.startFrame();
   const SpriteSurfaces sprites{out.picTempTime, out.picMask, out.picPic, &plan};
   const AnimationSwitch animation =
       in.animationEnabled ? AnimationSwitch::On : AnimationSwitch::Off;
@@ -138,6 +142,8 @@ bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
 
   // The composition's pixels, unless picTempTime holds them already.
   const bool composed = plan.finish();
+  out.scratchCarried = (out.picMask.carried() || out.picPic.carried()) &&
+                       (out.picMask.image() != maskBefore || out.picPic.image() != picBefore);
 
   // 11. Present: clear picTime to the backdrop, then copy the face onto it at its own size,
   // centred and clipped; unless it shows this very composition in the same way already.

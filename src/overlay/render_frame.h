@@ -36,6 +36,9 @@ struct OverlaySurfaces {
     friend bool operator==(const Presentation&, const Presentation&) = default;
   };
   std::optional<Presentation> presentation;
+  // The last frame blitted images that the scratch surfaces held from an earlier frame, and left
+  // them holding other images: the next frame, with all else the same, composes differently.
+  bool scratchCarried = false;
 };
 
 // The surfaces no longer hold the last frame (picTime was resized or drawn on elsewhere): the

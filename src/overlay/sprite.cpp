@@ -90,8 +90,16 @@ void blit(Bitmap& dest, std::int32_t x, std::int32_t y, const Bitmap& source, Ra
 void drawMaskedSprite(const SpriteSurfaces& s, const ImageHolder* maskImage,
                       const ImageHolder* pictureImage, const SpritePosition& at) {
   // 1 and 2: a missing holder fails its assignment; the surface keeps its earlier image.
-  if (maskImage) s.picMask.assign(*maskImage);
-  if (pictureImage) s.picPic.assign(*pictureImage);
+  if (maskImage) {
+    s.picMask.assign(*maskImage);
+  } else {
+    s.picMask.keep();
+  }
+  if (pictureImage) {
+    s.picPic.assign(*pictureImage);
+  } else {
+    s.picPic.keep();
+  }
   // 3 and 4: each blit works the position out for itself; a surface without an image has no
   // extent, so its blit covers nothing.
   const auto draw = [&s](const SpritePosition::Point& p, const Bitmap& image, RasterOp op) {

@@ -31,8 +31,21 @@ class ScratchSurface {
   // holds no image and has no extent, so the blits that follow draw nothing at all. Painting the
   // fill colour over the extent of whatever image came before would put a stray light green or
   // light red box on the face, which helps nobody; the fill colour stays unused for that reason.
-  void assign(const ImageHolder& holder) { image_ = holder ? &*holder : nullptr; }
+  void assign(const ImageHolder& holder) {
+    image_ = holder ? &*holder : nullptr;
+    assignedInFrame_ = true;
+  }
   void forget() { image_ = nullptr; }
+  // An assignment that failed (a frame number without a holder): the image kept is the one an
+  // earlier sprite left, which may be one of an earlier frame.
+  void keep() { carried_ = carried_ || !assignedInFrame_; }
+  // A frame starts: nothing assigned in it yet.
+  void startFrame() {
+    assignedInFrame_ = false;
+    carried_ = false;
+  }
+  // Whether a sprite of this frame kept an image that an earlier frame assigned.
+  bool carried() const { return carried_; }
 
   const Bitmap* image() const { return image_; }
   Size size() const { return image_ ? image_->size() : Size{}; }
@@ -41,6 +54,8 @@ class ScratchSurface {
  private:
   const Bitmap* image_ = nullptr;
   Pixel fill_;
+  bool assignedInFrame_ = false;
+  bool carried_ = false;
 };
 
 // Where a sprite goes on the composition surface. Each blit works the position out afresh: the
