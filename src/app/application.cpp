@@ -30,6 +30,7 @@ Application::~Application() {
   env_.toolkit.setHandOverHandler(nullptr);
   env_.toolkit.setEndRequestHandler(nullptr);
   env_.toolkit.setPresenceHandler(nullptr);
+  env_.toolkit.setTimeChangeHandler(nullptr);
 }
 
 bool Application::start(const CommandLine& commandLine) {
@@ -49,6 +50,9 @@ bool Application::start(const CommandLine& commandLine) {
   // The load below reads the settings, and a hand-over comes only after it.
   settingsRead_ = true;
   env_.toolkit.setPresenceHandler([this](PresenceEvent event) { presenceChanged(event); });
+  env_.toolkit.setTimeChangeHandler([this] {
+    if (!ended_ && frmView_) frmView_->timeChanged();
+  });
   // frmView is the first window: its load runs before anything is visible.
   return showFrmView();
 }

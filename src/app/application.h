@@ -27,6 +27,7 @@ struct AppEnvironment {
   std::filesystem::path appFolder;
   const Clock& clock;
   RandomSource& random;
+  RenderSchedule renderSchedule = RenderSchedule::WhenChanged;
 };
 
 class Application {
@@ -84,6 +85,7 @@ class Application {
   // What the system has reported about the display and the session, for windows that start
   // now; each report also goes to frmView and the about box as it comes.
   const SleepReasons& presence() const { return presence_; }
+  RenderSchedule renderSchedule() const { return env_.renderSchedule; }
   void presenceChanged(PresenceEvent event);
 
   // Ends the process at once.

@@ -1,5 +1,6 @@
 #include "app/frm_view.h"
 
+#include <algorithm>
 #include <string>
 #include <variant>
 
@@ -9,15 +10,12 @@
 #include "app/messages.h"
 #include "app/shell_watch.h"
 #include "core/paths.h"
+#include "overlay/next_change.h"
 #include "overlay/tooltip.h"
 #include "ui/texts.h"
 
 namespace sv {
 
-namespace {
-constexpr int kRenderIntervalMs = 50;
-static_assert(kRenderIntervalMs == ShellWatch::kRenderTickMs);
-}  // namespace
 
 FrmView::FrmView(Application& app) : app_(app), faces_(app.toolkit(), *this) {}
 
@@ -28,9 +26,9 @@ bool FrmView::load() {
   window_ = app_.toolkit().createOverlayWindow(*this);
   tooltipDate_.reset();  // a new window has no tooltip yet
   nameMinute_.reset();
-  timer1_ =
-      SleepingTimer(app_.toolkit().createTimer(kRenderIntervalMs, false, [this] { timer1Timer(); }),
-                    app_.presence());
+  timer1_ = SleepingTimer(
+      app_.toolkit().createTimer(kRenderTickMs, false, [this] { renderTimerFired(); }),
+      app_.presence());
   // Before the skin is loaded the face's size is unknown, so no fallback rectangle yet.
   const std::vector<TaskbarPlacement> placements = app_.shellWatch().locate(Size{});
   const TaskbarPlacement* primary = primaryPlacement(placements);
@@ -70,6 +68,8 @@ void FrmView::followShell() {
 void FrmView::lookAtBackdrops() {
   // Only while a face is seen: never while the display is off or the session locked.
   if (state_ != State::Loaded || timer1_.reasons().asleep()) return;
+  // The composition's ground is the button face: a new one is a new face.
+  if (app_.toolkit().buttonFaceColour() != composedButtonFace_) wakeSoon();
   if (faces_.lookAtBackdrops(app_.toolkit().shell(), app_.shellWatch().backdrops())) {
     presentLastFrame();
   }
@@ -99,7 +99,7 @@ void FrmView::checkShell() {
 
 void FrmView::unload() {
   timer1_.reset();
-  renderTimerChanged();
+  presenceQuiet();
   faces_.close();
   if (window_) window_->close();
   // The images and surfaces live until the unload. This object may still be running the handler
@@ -193,15 +193,42 @@ bool FrmView::readSettingsFile() {
   return !app_.ended();
 }
 
+void FrmView::renderTimerFired() {
+  if (state_ != State::Loaded) return;
+  ++wakeUps_;
+  if (app_.renderSchedule() == RenderSchedule::EveryTick) {
+    timer1Timer();
+    return;
+  }
+  // The tick of the grid that has come; a system that fires a little early has brought none.
+  const std::int64_t nowMs = app_.toolkit().shell().monotonicMs();
+  const std::int64_t tick = grid_.tickAtOrBefore(nowMs);
+  if (tick <= lastTick_) {
+    scheduleNextTick(nextTick_, nowMs);
+    return;
+  }
+  composeTick(tick);
+}
+
 void FrmView::timer1Timer() {
   if (state_ != State::Loaded) return;
+  composeTick(lastTick_ + 1);
+}
+
+void FrmView::composeTick(std::int64_t tick) {
+  // The ticks slept through move the counters as they would have, in one step.
+  const bool animation = app_.settings.animationEnabled;
+  if (tick - lastTick_ > 1) advanceCounters(app_.skinState, animation, tick - lastTick_ - 1);
+  lastTick_ = tick;
   // One reading of the clock a tick: the frame, the tooltip and the accessible name show the same
   // moment, and the system is asked once.
   const FixedClock tickClock(app_.clock().now());
+  const std::int64_t nowMs = app_.toolkit().shell().monotonicMs();
   const Pixel buttonFace = app_.toolkit().buttonFaceColour();
+  composedButtonFace_ = buttonFace;
   const bool drawn =
-      renderFrame(FrameInputs{app_.skinState, skin_, app_.settings.animationEnabled, tickClock,
-                              app_.random(), buttonFace, faces_.scale(0), faces_.backdrop(0)},
+      renderFrame(FrameInputs{app_.skinState, skin_, animation, tickClock, app_.random(),
+                              buttonFace, faces_.scale(0), faces_.backdrop(0)},
                   surfaces_);
   ++framesComposed_;
   // A frame that drew nothing equals the last one, which every window shows already, unless one
@@ -210,23 +237,75 @@ void FrmView::timer1Timer() {
   faces_.presentToOthers(surfaces_.picTempTime, buttonFace, drawn);
   updateDateTooltip(tickClock.now());
   updateAccessibleName(tickClock.now());
+  std::int64_t nextWakeMs = kRenderTickMs;
+  if (app_.renderSchedule() == RenderSchedule::WhenChanged) {
+    nextTick_ = nextChangeTick(ComposedTick{app_.skinState, animation, surfaces_.scratchCarried,
+                                            tickClock.now(), nowMs, tick, grid_});
+    scheduleNextTick(nextTick_, nowMs);
+    nextWakeMs = grid_.msOf(nextTick_) - nowMs;
+  }
   // Last: a check may place the faces again.
-  app_.shellWatch().renderTicked();
+  app_.shellWatch().renderWoke(nextWakeMs);
+}
+
+void FrmView::scheduleNextTick(std::int64_t tick, std::int64_t nowMs) {
+  const std::int64_t wait = grid_.msOf(tick) - nowMs;
+  timer1_.setNextTick(static_cast<int>(std::clamp<std::int64_t>(wait, 1, INT32_MAX)));
+}
+
+void FrmView::startGrid() {
+  grid_.originMs = app_.toolkit().shell().monotonicMs();
+  lastTick_ = 0;
+  nextTick_ = 1;
+}
+
+void FrmView::wakeSoon() {
+  if (state_ != State::Loaded || !timer1_.running() ||
+      app_.renderSchedule() == RenderSchedule::EveryTick) {
+    return;
+  }
+  // The next tick of the grid composes, whatever the rule said: something outside the face's own
+  // state changed.
+  const std::int64_t nowMs = app_.toolkit().shell().monotonicMs();
+  nextTick_ = std::max(lastTick_ + 1, grid_.tickAtOrBefore(nowMs) + 1);
+  scheduleNextTick(nextTick_, nowMs);
+}
+
+void FrmView::timeChanged() {
+  // The accessible name is made again in the (new) format, whatever the minute.
+  nameMinute_.reset();
+  wakeSoon();
 }
 
 void FrmView::presenceChanged(PresenceEvent event) {
-  // Waking composes at once with the time of now, so the face is never stale.
-  if (timer1_.apply(event)) timer1Timer();
-  renderTimerChanged();
+  // Waking composes at once with the time of now, so the face is never stale; the ticks go on
+  // from there. Back from sleep, too: the timers stood still meanwhile.
+  const bool woke = timer1_.apply(event);
+  if (woke || (event == PresenceEvent::Resumed && timer1_.running())) wakeNow();
+  presenceQuiet();
 }
 
 void FrmView::setFacesVisible(bool visible) {
-  if (timer1_.set(SleepReason::NoFaceVisible, !visible)) timer1Timer();
-  renderTimerChanged();
+  if (timer1_.set(SleepReason::NoFaceVisible, !visible)) wakeNow();
 }
 
-void FrmView::renderTimerChanged() {
-  app_.shellWatch().setRenderTicking(timer1_.running());
+void FrmView::wakeNow() {
+  if (state_ != State::Loaded) return;
+  startGrid();
+  lastTick_ = -1;
+  timer1_.restart();
+  composeTick(0);
+}
+
+void FrmView::presenceQuiet() {
+  // While the display is off or the session locked or gone, nothing need follow the shell
+  // either; a fullscreen program that hides every face is no such reason, as its end must be
+  // seen.
+  const SleepReasons& r = timer1_.reasons();
+  app_.shellWatch().setQuiet(state_ == State::Loaded &&
+                             (r.holds(SleepReason::DisplayOff) ||
+                              r.holds(SleepReason::SessionLocked) ||
+                              r.holds(SleepReason::SessionDisconnected)));
 }
 
 void FrmView::updateDateTooltip(const LocalTime& now) {
@@ -270,8 +349,9 @@ void FrmView::report(const LoadEvent& event) {
 }
 
 void FrmView::enableRenderTimer() {
+  startGrid();
   timer1_.setEnabled(true);
-  renderTimerChanged();
+  presenceQuiet();
 }
 
 void FrmView::settleChooserDialog() {

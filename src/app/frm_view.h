@@ -1,5 +1,6 @@
 // frmView: the window over the tray clock. Its load joins the clock, reads the settings and
-// loads the skin; its timer composes a face every 50 ms.
+// loads the skin; its timer composes the face of a tick of 50 ms, at the ticks at which the face
+// can change (overlay/next_change.h), and sleeps through the others.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "app/render_sleep.h"
 #include "app/taskbar_faces.h"
 #include "app/taskbar_locator.h"
+#include "overlay/next_change.h"
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
 #include "ui/toolkit.h"
@@ -53,27 +55,39 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   const OverlaySurfaces& surfaces() const { return surfaces_; }
   const TaskbarFaces& faces() const { return faces_; }
 
-  // The handlers.
+  // The handlers. timer1Timer is one tick of the render timer: the tick after the last one
+  // composed, at once.
   void timer1Timer();
   void picTimeMouseDown(MouseButton button, int x, int y) override;
   void picTimeDoubleClick() override;
 
   // --- Presenting only what changed, and sleeping while nobody sees the face ---
+  // A window lost its picture: the next tick of the grid shows the face on it again.
   void picTimeRepaintNeeded() override {
     presenter_.repaintNeeded();
     faces_.repaintNeeded();
+    wakeSoon();
   }
   // What the system reported (the application passes each report on).
   void presenceChanged(PresenceEvent event);
+  // The system time, its zone or the time format changed: the next tick composes.
+  void timeChanged();
+  // Something outside the face's own state changed what it may show (the colours, a menu or a
+  // dialog opening): the next tick of the grid composes, whatever the rule said.
+  void wakeSoon();
   // Whether any face window can be seen (false while a fullscreen program covers every one).
   void setFacesVisible(bool visible);
   const SleepReasons& sleepReasons() const { return timer1_.reasons(); }
-  // Frames composed by the render timer, and those handed to the window because they differed.
+  // Frames composed by the render timer, those handed to the window because they differed, and
+  // the times the render timer woke the program.
   struct FrameCounts {
     std::int64_t composed = 0;
     std::int64_t presented = 0;
+    std::int64_t wakeUps = 0;
   };
-  FrameCounts frameCounts() const { return {framesComposed_, presenter_.framesPresented()}; }
+  FrameCounts frameCounts() const {
+    return {framesComposed_, presenter_.framesPresented(), wakeUps_};
+  }
 
  private:
   enum class State { Created, Loading, Loaded, Unloaded };
@@ -86,11 +100,23 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   // Both halves; false when the process ended.
   bool readSettingsFile();
   void updateDateTooltip(const LocalTime& now);
+  // The render timer's own tick: the tick of the grid that has come, composed (or, ticking every
+  // 50 ms, the next one).
+  void renderTimerFired();
+  // Tick `tick` of the grid: the counters brought on to it, the frame composed and shown, and the
+  // next tick at which the face can change asked for.
+  void composeTick(std::int64_t tick);
+  void scheduleNextTick(std::int64_t tick, std::int64_t nowMs);
+  // The grid starts now, with tick 0.
+  void startGrid();
+  // Awake again (the display on, unlocked, a face seen again, back from sleep): a frame at once,
+  // as tick 0 of a grid that starts now.
+  void wakeNow();
+  // Tells the shell watch whether anybody can see the screen at all.
+  void presenceQuiet();
   // The last composed face again on every face window that does not show it as it should now
   // (another backdrop, a picTime made anew); nothing is composed and no counter moves.
   void presentLastFrame();
-  // The shell watch's checks ride on the render timer's ticks while it runs.
-  void renderTimerChanged();
   // The accessible name of the faces, made again when the minute changes.
   void updateAccessibleName(const LocalTime& now);
 
@@ -107,6 +133,11 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   State state_ = State::Created;
   std::unique_ptr<OverlayWindow> window_;
   SleepingTimer timer1_;
+  TickGrid grid_;
+  std::int64_t lastTick_ = 0;  // the tick composed last
+  std::int64_t nextTick_ = 1;  // the tick asked for
+  std::int64_t wakeUps_ = 0;
+  Pixel composedButtonFace_ = 0;  // the ground of the last composition
   FramePresenter presenter_;
   std::int64_t framesComposed_ = 0;
   LoadedSkin skin_;

@@ -21,6 +21,9 @@ bool SleepReasons::apply(PresenceEvent event) {
     case PresenceEvent::ConsoleConnected:
     case PresenceEvent::RemoteConnected:
       return set(SleepReason::SessionDisconnected, false);
+    // Back from sleep changes nothing of who can see the face.
+    case PresenceEvent::Resumed:
+      return false;
   }
   return false;
 }
@@ -59,6 +62,16 @@ bool SleepingTimer::settle(bool changed) {
   const bool awake = !reasons_.asleep();
   timer_->setEnabled(awake);
   return awake;
+}
+
+void SleepingTimer::setNextTick(int ms) {
+  if (timer_ && enabled_ && !reasons_.asleep()) timer_->setNextTick(ms);
+}
+
+void SleepingTimer::restart() {
+  if (!timer_ || !enabled_ || reasons_.asleep()) return;
+  timer_->setEnabled(false);
+  timer_->setEnabled(true);
 }
 
 void SleepingTimer::reset() {

@@ -11,6 +11,10 @@
 
 namespace sv {
 
+// When the render timer wakes: at the ticks at which the face can change (overlay/next_change.h),
+// or at every tick of 50 ms, which is how the face is defined (the tests compare the two).
+enum class RenderSchedule : std::uint8_t { WhenChanged, EveryTick };
+
 enum class SleepReason : std::uint8_t {
   DisplayOff = 1 << 0,
   SessionLocked = 1 << 1,
@@ -55,6 +59,10 @@ class SleepingTimer {
   bool apply(PresenceEvent event);
   bool set(SleepReason reason, bool holds);
   const SleepReasons& reasons() const { return reasons_; }
+
+  // While it runs: the next tick `ms` from now (Timer::setNextTick), or its interval from now.
+  void setNextTick(int ms);
+  void restart();
 
   // Stops and drops the toolkit's timer.
   void reset();

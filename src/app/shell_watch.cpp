@@ -25,6 +25,7 @@ ShellWatch::ShellWatch(Toolkit& toolkit, std::function<void()> onFollow,
     onFollow_();
   });
   check_ = toolkit_.createTimer(kCheckIntervalMs, true, [this] { checkTick(); });
+  lastCheckMs_ = shell.monotonicMs();
   colourLook_ = toolkit_.createTimer(kColourLookMs, false, [this] { colourLookTick(); });
 }
 
@@ -35,20 +36,24 @@ ShellWatch::~ShellWatch() {
   shell.watchWindows({});
 }
 
-void ShellWatch::setRenderTicking(bool ticking) {
-  if (ticking == renderTicking_) return;
-  renderTicking_ = ticking;
-  renderTicks_ = 0;
-  check_->setEnabled(!ticking);
-}
-
-void ShellWatch::renderTicked() {
-  if (!renderTicking_ || ++renderTicks_ < kRenderTicksPerCheck) return;
-  renderTicks_ = 0;
+void ShellWatch::renderWoke(std::int64_t nextWakeMs) {
+  if (quiet_) return;
+  const std::int64_t since = toolkit_.shell().monotonicMs() - lastCheckMs_;
+  const std::int64_t dueIn = kCheckIntervalMs - since;
+  if (dueIn > kCheckDueWithinMs && (since < kCheckIntervalMs / 2 || nextWakeMs <= dueIn)) return;
+  check_->setNextTick(kCheckIntervalMs);
   checkTick();
 }
 
+void ShellWatch::setQuiet(bool quiet) {
+  if (quiet == quiet_) return;
+  quiet_ = quiet;
+  check_->setEnabled(!quiet);
+  if (!quiet) checkTick();
+}
+
 void ShellWatch::checkTick() {
+  lastCheckMs_ = toolkit_.shell().monotonicMs();
   if (noTaskbar_ && ++checksWhileNone_ >= kFollowWhileNoneChecks) {
     checksWhileNone_ = 0;
     onFollow_();

@@ -9,7 +9,13 @@
 // their clocks' rectangles) without allocating, and follows only when something differs: every
 // kCheckIntervalMs, for what comes without word (under Wine no word comes at all), and on word
 // that the z-order changed. While no taskbar exists at all, every kFollowWhileNoneChecks-th check
-// follows instead, so a taskbar that appears gets its face.
+// follows instead, so a taskbar that appears gets its face. A check wakes the program on a timer
+// of its own, unless a wake of the render timer can make it: one that comes when the check is all
+// but due, or, in the second half of the interval, one after which the render timer sleeps past
+// the check's time. Then the check is made on that wake and its own timer starts its interval
+// again, so it falls due with a later wake of the render timer, and a face that changes twice a
+// second wakes the program twice a second in all. While nobody can see the screen (the display
+// off, the session locked or gone) no check is made, and waking makes one at once.
 //
 // And the looks at the colours the taskbars show around their clocks (the faces' backdrops): on
 // word that the colours changed, kColourLookMs and three times kColourLookMs after it (the shell
@@ -18,6 +24,7 @@
 // wallpaper, a shell that sends nothing).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,10 +42,9 @@ class ShellWatch {
   static constexpr int kCheckIntervalMs = 500;
   static constexpr int kSettleMs = 150;
   static constexpr int kFollowWhileNoneChecks = 6;
-  // The render timer's interval: while it ticks, every kRenderTicksPerCheck-th tick makes the
-  // check, and the check's own timer rests.
-  static constexpr int kRenderTickMs = 50;
-  static constexpr int kRenderTicksPerCheck = kCheckIntervalMs / kRenderTickMs;
+  // A wake of the render timer makes the check when it is due within this much, or when half the
+  // interval has gone by and the render timer sleeps past the check's time.
+  static constexpr int kCheckDueWithinMs = 50;
 
   static constexpr int kColourLookMs = 250;
   static constexpr int kLookIntervalMs = 5000;
@@ -62,11 +68,11 @@ class ShellWatch {
   // have moved too, so the next look asks again.
   void invalidateAnswers();
 
-  // The render timer runs (or stopped): while it runs its ticks carry the checks, so the program
-  // wakes for one timer only; while it sleeps or stands, the check's own timer makes them.
-  void setRenderTicking(bool ticking);
-  // One tick of the render timer.
-  void renderTicked();
+  // The render timer woke the program (and composed a frame), and sleeps `nextWakeMs` from now:
+  // the check rides on this wake when it is nearly due or would wake the program before the next.
+  void renderWoke(std::int64_t nextWakeMs);
+  // Nobody can see the screen (true), or somebody can again (false: a check at once).
+  void setQuiet(bool quiet);
 
   const AutomationAnswers& answers() const { return answers_; }
   // The taskbars' colours around their clocks, as last seen; kept for the whole run.
@@ -99,8 +105,8 @@ class ShellWatch {
   std::vector<Search> searches_;  // of the last locate
   bool noTaskbar_ = false;        // the last locate found none
   int checksWhileNone_ = 0;
-  bool renderTicking_ = false;
-  int renderTicks_ = 0;
+  std::int64_t lastCheckMs_ = 0;
+  bool quiet_ = false;
 };
 
 // The primary taskbar's placement among the locator's, or null when there is none.

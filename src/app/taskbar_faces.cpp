@@ -207,13 +207,12 @@ void TaskbarFaces::applyVisibility(Face& face) {
 void TaskbarFaces::presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed) {
   for (std::size_t i = 1; i < faces_.size(); ++i) {
     Face& f = *faces_[i];
-    const Pixel backdrop = f.backdrop.value_or(buttonFace);
-    if (f.hidden || f.picTime->empty() ||
-        (!changed && !f.presenter.stale() && f.drawnBackdrop == backdrop)) {
+    const Face::Drawn drawn{f.backdrop.value_or(buttonFace), f.scale};
+    if (f.hidden || f.picTime->empty() || (!changed && !f.presenter.stale() && f.drawn == drawn)) {
       continue;
     }
-    presentComposed(composed, backdrop, *f.picTime, f.scale);
-    f.drawnBackdrop = backdrop;
+    presentComposed(composed, drawn.backdrop, *f.picTime, f.scale);
+    f.drawn = drawn;
     f.presenter.present(*f.window, *f.picTime);
   }
 }

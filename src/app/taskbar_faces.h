@@ -79,7 +79,7 @@ class TaskbarFaces {
   // The composed face onto every face but frmView's own (renderFrame presents that one), each at
   // its own scale, on its own backdrop; a face whose picture did not change is not presented
   // again. `changed` false: the frame equals the last one, and only a face that lost its picture
-  // or whose backdrop changed is drawn and presented.
+  // or whose backdrop or scale changed is drawn and presented.
   void presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed = true);
 
   // Reads, for every face that can be seen, the colour its taskbar shows around its clock
@@ -142,8 +142,14 @@ class TaskbarFaces {
     FramePresenter presenter;       // the other faces' own; frmView presents its window itself
     bool shownNow = false;          // what show() or hide() was last called for
     std::optional<Pixel> backdrop;  // its taskbar's colour around the clock, once read
-    // The backdrop picTime was last drawn on (the other faces'); none before the first frame.
-    std::optional<Pixel> drawnBackdrop;
+    // How picTime was last drawn (the other faces'): on which backdrop, at which scale; none
+    // before the first frame.
+    struct Drawn {
+      Pixel backdrop;
+      int scale;
+      friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    std::optional<Drawn> drawn;
   };
   // The rectangle of the screen that a face covers; none where it is not known.
   static std::optional<ScreenRect> screenRectOf(const Face& face);

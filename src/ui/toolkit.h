@@ -33,6 +33,11 @@ class Timer {
   virtual ~Timer() = default;
   virtual void setEnabled(bool enabled) = 0;
   virtual bool enabled() const = 0;
+  // Enables the timer with its next tick `ms` from now (1 at the least), and never sooner; the
+  // ticks after that one come every interval again, unless this is called again (a tick's
+  // handler calls it to say when it wants the next one). The system may batch the wake-up with
+  // others by a little.
+  virtual void setNextTick(int ms) = 0;
 };
 
 // --- frmView: the overlay over the tray clock -------------------------------------------------
@@ -190,6 +195,8 @@ enum class PresenceEvent {
   ConsoleDisconnected,
   RemoteConnected,
   RemoteDisconnected,
+  // The system came back from sleep or hibernation: the timers stood still meanwhile.
+  Resumed,
 };
 
 // --- The toolkit -------------------------------------------------------------------------------
@@ -245,6 +252,8 @@ class Toolkit {
   // Called with each change of the display's power state and of the session (locked, connected)
   // that the system reports; null stops the reports.
   virtual void setPresenceHandler(std::function<void(PresenceEvent)> handler) = 0;
+  // Called when the system time, the time zone or the user's time format changed; null stops it.
+  virtual void setTimeChangeHandler(std::function<void()> handler) = 0;
 
   // The system's button-face colour (0x00BBGGRR).
   virtual Pixel buttonFaceColour() const = 0;

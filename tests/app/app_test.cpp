@@ -86,11 +86,14 @@ TEST_F(AppTest, TheTooltipFollowsTheDateAcrossMidnight) {
   ASSERT_TRUE(start());
   tk.advance(50);
   EXPECT_EQ(tk.overlay()->tooltip(), "Среда, 31 декабря 2003 г.");
+  // Midnight, 100 ms after the time of the first frame: the tick at the boundary shows it.
   clock.set(LocalTime{2004, 1, 1, 5, 0, 0, 0, 0});
-  tk.advance(50);
+  tk.advance(100);
   EXPECT_EQ(tk.overlay()->tooltip(), "Четверг, 1 января 2004 г.");
-  // Only the weekday differs (a clock set by hand): the text follows it too.
+  // Only the weekday differs (a clock set by hand, which the system reports): the text follows
+  // it too.
   clock.set(LocalTime{2004, 1, 1, 6, 0, 0, 0, 50});
+  tk.reportTimeChange();
   tk.advance(50);
   EXPECT_EQ(tk.overlay()->tooltip(), "Пятница, 1 января 2004 г.");
 }
@@ -411,14 +414,13 @@ TEST_F(ChooserTest, TheReloadDrawsThenFreesTheDialogThenDropsTheSplash) {
   ASSERT_TRUE(chooser().clickApply());
   tk.advance(50);
   // From the creation of the new overlay on: its load, and then frmMain's timer goes off. The
-  // shell watch's own check timer rests once the render timer runs, which carries its checks.
+  // shell watch's check timer runs on throughout.
   const std::vector<std::string>& log = tk.log();
   const auto created = std::find(log.begin(), log.end(), "overlay created");
   ASSERT_NE(created, log.end());
   EXPECT_EQ(std::vector<std::string>(created, log.end()),
-            (std::vector<std::string>{"overlay created", "timer 50 ms enabled",
-                                      "timer 500 ms disabled", "chooser enabled", "splash hidden",
-                                      "overlay shown", "timer 50 ms disabled"}));
+            (std::vector<std::string>{"overlay created", "timer 50 ms enabled", "chooser enabled",
+                                      "splash hidden", "overlay shown", "timer 50 ms disabled"}));
 }
 
 TEST_F(ChooserTest, ApplyTwiceThenCancelRestoresTheOpeningNotTheFirstApply) {

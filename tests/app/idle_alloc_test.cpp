@@ -33,28 +33,37 @@ class RunningClock final : public Clock {
   const HeadlessToolkit& tk_;
 };
 
+// Every tick composed, and the program's own schedule, which sleeps between the changes and
+// brings the counters on in one step when it wakes.
 TEST(IdleAllocationTest, TicksThatPresentAndTicksThatDoNotAllocateNothing) {
-  // The example skin has every kind of animation, so some ticks change the face and some not.
-  test::TempDir app;
-  std::filesystem::create_directory(app / "skins");
-  ASSERT_EQ(forge::writeSkinSource(forge::findRecipe("example")->make(), app / "src"), "");
-  ASSERT_EQ(qxskin::packFolder(app / "src", app / "skins" / "example.qxs", cp1251Codec()), "");
-  HeadlessToolkit tk;
-  RunningClock clock(tk);
-  SplitMixRandom random;
-  Application application(AppEnvironment{tk, app.path(), clock, random});
-  ASSERT_TRUE(application.start());
-  tk.advance(3 * 50);  // the first frames, and frmMain's one tick
+  for (const RenderSchedule schedule : {RenderSchedule::EveryTick, RenderSchedule::WhenChanged}) {
+    SCOPED_TRACE(schedule == RenderSchedule::EveryTick ? "every tick" : "when it changes");
+    // The example skin has every kind of animation, so some ticks change the face and some not.
+    test::TempDir app;
+    std::filesystem::create_directory(app / "skins");
+    ASSERT_EQ(forge::writeSkinSource(forge::findRecipe("example")->make(), app / "src"), "");
+    ASSERT_EQ(qxskin::packFolder(app / "src", app / "skins" / "example.qxs", cp1251Codec()), "");
+    HeadlessToolkit tk;
+    RunningClock clock(tk);
+    SplitMixRandom random;
+    Application application(AppEnvironment{tk, app.path(), clock, random, schedule});
+    ASSERT_TRUE(application.start());
+    tk.advance(3 * 50);  // the first frames, and frmMain's one tick
 
-  const FrmView::FrameCounts before = application.frmView()->frameCounts();
-  const std::size_t allocations = test::heap::allocations();
-  tk.advance(200 * 50);  // ten seconds, but not across midnight: the tooltip's date stays
-  EXPECT_EQ(test::heap::allocations() - allocations, 0u);
+    const FrmView::FrameCounts before = application.frmView()->frameCounts();
+    const std::size_t allocations = test::heap::allocations();
+    tk.advance(200 * 50);  // ten seconds, but not across midnight: the tooltip's date stays
+    EXPECT_EQ(test::heap::allocations() - allocations, 0u);
 
-  const FrmView::FrameCounts after = application.frmView()->frameCounts();
-  EXPECT_EQ(after.composed - before.composed, 200);
-  EXPECT_GT(after.presented - before.presented, 0) << "some ticks presented their frame";
-  EXPECT_LT(after.presented - before.presented, 200) << "some ticks did not";
+    const FrmView::FrameCounts after = application.frmView()->frameCounts();
+    EXPECT_GT(after.presented - before.presented, 0) << "some ticks presented their frame";
+    if (schedule == RenderSchedule::EveryTick) {
+      EXPECT_EQ(after.composed - before.composed, 200);
+      EXPECT_LT(after.presented - before.presented, 200) << "some ticks did not";
+    } else {
+      EXPECT_LT(after.composed - before.composed, 200) << "it slept through some ticks";
+    }
+  }
 }
 
 }  // namespace

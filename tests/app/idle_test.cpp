@@ -83,36 +83,11 @@ TEST(FramePresenter, PresentsAFrameOnlyWhenItDiffersFromTheOneOnScreenOrARepaint
   }
 }
 
-// --- A clock that runs with the simulated time, and can be moved on ------------------------------
-
-class RunningClock final : public Clock {
- public:
-  RunningClock(const HeadlessToolkit& tk, LocalTime start) : tk_(tk), start_(start) {}
-  LocalTime now() const override { return at(tk_.nowMs() + jumpedMs_); }
-  // The wall clock moves on by `ms` without the simulated time (a sleep of the machine).
-  void jump(long long ms) { jumpedMs_ += ms; }
-  LocalTime at(long long ms) const {
-    LocalTime t = start_;
-    long long total = ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond + ms;
-    t.millisecond = static_cast<int>(total % 1000);
-    total /= 1000;
-    t.second = static_cast<int>(total % 60);
-    total /= 60;
-    t.minute = static_cast<int>(total % 60);
-    t.hour = static_cast<int>(total / 60 % 24);
-    return t;
-  }
-
- private:
-  const HeadlessToolkit& tk_;
-  LocalTime start_;
-  long long jumpedMs_ = 0;
-};
-
 // The program over the in-memory toolkit with one of the project's skins, its clock running.
 struct SkinScene {
-  explicit SkinScene(std::string_view recipe, LocalTime start = LocalTime{2003, 1, 1, 4, 9, 59, 55})
-      : clock(tk, start), package(app / "skins" / (std::string(recipe) + ".qxs")) {
+  explicit SkinScene(std::string_view recipe, LocalTime start = LocalTime{2003, 1, 1, 4, 9, 59, 55},
+                     RenderSchedule when = RenderSchedule::WhenChanged)
+      : clock(tk, start), schedule(when), package(app / "skins" / (std::string(recipe) + ".qxs")) {
     std::filesystem::create_directories(app / "skins");
     const forge::SkinRecipe* r = forge::findRecipe(recipe);
     EXPECT_NE(r, nullptr) << recipe;
@@ -123,7 +98,8 @@ struct SkinScene {
   }
 
   bool start() {
-    application = std::make_unique<Application>(AppEnvironment{tk, app.path(), clock, random});
+    application =
+        std::make_unique<Application>(AppEnvironment{tk, app.path(), clock, random, schedule});
     return application->start();
   }
   FrmView& view() { return *application->frmView(); }
@@ -142,39 +118,53 @@ struct SkinScene {
 
   test::TempDir app;
   HeadlessToolkit tk;
-  RunningClock clock;
+  test::RunningClock clock;
+  RenderSchedule schedule;
   SplitMixRandom random;
   std::filesystem::path package;
   std::unique_ptr<Application> application;
 };
 
-// Ten seconds of each bundled skin, across a change of the minute and of the hour: 200 frames
-// composed, and as many presented as there were distinct pictures in a row, each of them shown.
-TEST(FrameCounts, EachBundledSkinPresentsExactlyItsChangesOverTenSeconds) {
+// Ten seconds of each bundled skin, across a change of the minute and of the hour, beside the
+// same skin ticking every 50 ms: at every tick the window shows the frame the ticking one shows,
+// as many frames are presented as there were distinct pictures in a row, and the program wakes
+// for its changes and its checks of the shell, not twenty times a second.
+TEST(FrameCounts, EachBundledSkinShowsTheFramesOfEveryTickWakingOnlyForItsChanges) {
   for (const forge::SkinRecipe& recipe : forge::skinRecipes()) {
     SCOPED_TRACE(std::string(recipe.name));
     SkinScene s(recipe.name);
+    SkinScene ticking(recipe.name, LocalTime{2003, 1, 1, 4, 9, 59, 55}, RenderSchedule::EveryTick);
     ASSERT_TRUE(s.start());
+    ASSERT_TRUE(ticking.start());
     int changes = 0;
     Bitmap previous;
     for (int tick = 1; tick <= 200; ++tick) {
       s.tk.advance(kTickMs);
-      const Bitmap& composed = s.view().surfaces().picTime;
-      if (composed != previous) ++changes;
-      previous = composed;
-      ASSERT_EQ(s.onScreen(), composed) << "the window shows a stale frame at tick " << tick;
+      ticking.tk.advance(kTickMs);
+      const Bitmap& shown = ticking.onScreen();
+      if (shown != previous) ++changes;
+      previous = shown;
+      ASSERT_EQ(s.onScreen(), shown) << "the window shows another frame at tick " << tick;
     }
     const FrmView::FrameCounts counts = s.view().frameCounts();
-    EXPECT_EQ(counts.composed, 200);
+    EXPECT_EQ(ticking.view().frameCounts().composed, 200);
     EXPECT_EQ(counts.presented, changes);
     EXPECT_EQ(s.tk.overlay()->framesPresented(), changes);
+    EXPECT_LE(counts.composed, 200);
+    EXPECT_EQ(counts.wakeUps, counts.composed) << "each wake of the render timer composes";
+    const long long wakeUps = s.tk.wakeUps();
     if (recipe.name == "ink") {
-      // H:MM and nothing that moves: the first frame and the one of 10:00.
+      // H:MM and nothing that moves: the first frame and the one of 10:00, and no more; the
+      // checks of the shell and its slow looks at the taskbar's colour wake it besides.
+      EXPECT_EQ(counts.composed, 2);
       EXPECT_EQ(counts.presented, 2);
+      EXPECT_LE(wakeUps, 3 * 10) << "at most 3 wake-ups a second";
     } else if (recipe.name == "amber") {
       // HH:MM and the lamps, which go on and off every half second.
       EXPECT_GE(counts.presented, 19);
       EXPECT_LE(counts.presented, 22);
+      EXPECT_LE(counts.composed, counts.presented + 1);
+      EXPECT_LE(wakeUps, counts.presented + 2 * 10) << "its changes a second plus 2 at most";
     }
   }
 }
@@ -301,7 +291,7 @@ TEST(RenderSleep, TheRenderTimerSleepsAndWakesWithAFrameOfTheCurrentTime) {
     EXPECT_TRUE(s.view().timer1Enabled()) << "the logic's switch stays as the loader set it";
     const auto asleep = s.view().frameCounts();
     s.tk.advance(40 * kTickMs);
-    s.clock.jump(90 * 1000);  // 09:06:39 and more: another minute
+    s.clock.shift(90 * 1000);  // 09:06:39 and more: another minute
     if (c.stillAsleep) {
       c.stillAsleep(s);
       s.tk.advance(10 * kTickMs);
@@ -317,11 +307,17 @@ TEST(RenderSleep, TheRenderTimerSleepsAndWakesWithAFrameOfTheCurrentTime) {
     EXPECT_EQ(s.view().frameCounts().presented, asleep.presented + 1);
     EXPECT_EQ(s.clock.now().minute, 6);
     EXPECT_EQ(s.onScreen(), s.freshFace(s.clock.now()));
-    // And the timer runs on at its interval from there.
-    s.tk.advance(kTickMs - 1);
+    // And it sleeps on from there to the face's next change, the next minute.
+    const LocalTime woke = s.clock.now();
+    const int toMinute = (59 - woke.second) * 1000 + (1000 - woke.millisecond);
+    // The first tick of the timer (started at the wake) at or after the minute.
+    const int tickAt = (toMinute + kTickMs - 1) / kTickMs * kTickMs;
+    s.tk.advance(tickAt - 1);
     EXPECT_EQ(s.view().frameCounts().composed, asleep.composed + 1);
-    s.tk.advance(1 + 9 * kTickMs);
-    EXPECT_EQ(s.view().frameCounts().composed, asleep.composed + 11);
+    s.tk.advance(1);
+    EXPECT_EQ(s.view().frameCounts().composed, asleep.composed + 2);
+    EXPECT_EQ(s.clock.now().minute, 7);
+    EXPECT_EQ(s.onScreen(), s.freshFace(s.clock.now()));
   }
 }
 
@@ -344,7 +340,7 @@ TEST(RenderSleep, AReloadWhileAsleepStaysAsleepAndWakesWithAFrame) {
 
   s.tk.reportPresence(PresenceEvent::DisplayOn);
   EXPECT_EQ(s.view().frameCounts().composed, 0);
-  s.clock.jump(60 * 1000);
+  s.clock.shift(60 * 1000);
   s.tk.reportPresence(PresenceEvent::SessionUnlocked);
   EXPECT_EQ(s.view().frameCounts().composed, 1);
   EXPECT_EQ(s.onScreen(), s.freshFace(s.clock.now()));

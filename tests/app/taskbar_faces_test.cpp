@@ -221,15 +221,18 @@ TEST_F(FacesTest, TicksThatChangeNothingPresentNothingWhileEveryFaceKeepsTheFram
   EXPECT_EQ(presented(), (std::vector<int>{3, 3, 3}));
   EXPECT_EQ(middle(*overlays[0]), kTeal);
 
+  // The user picks other system colours, and the system says so.
   constexpr Pixel kOtherFace = rgb(20, 30, 40);
   tk.setButtonFace(kOtherFace);
-  tk.advance(3 * 50);
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(1000);
   EXPECT_EQ(presented(), (std::vector<int>{4, 4, 4}));
   for (const HeadlessOverlay* o : overlays) {
     EXPECT_EQ(o->lastFrame().at(0, 0), kOtherFace);
     EXPECT_EQ(middle(*o), kTeal);
   }
-  EXPECT_EQ(application->frmView()->frameCounts().composed, 17) << "every tick still composes";
+  // The first frame, one for each lost picture and one for the new colour: no tick in between.
+  EXPECT_EQ(application->frmView()->frameCounts().composed, 4);
 }
 
 // Following the shell may give a face's surface a new place at the same size, which clears it;
@@ -437,35 +440,56 @@ TEST_F(FacesTest, TheFaceFollowsItsTaskbarToAnotherEdgeWithOrWithoutWordFromTheS
   EXPECT_EQ(tk.overlay()->coveredRect(), (ScreenRect{1848, 1050, 1908, 1070}));
 }
 
-// The program wakes for one timer only: while the render timer ticks its ticks make the shell
-// checks; while it sleeps (the display off) the check's own timer makes them.
-TEST_F(FacesTest, TheChecksRideOnTheRenderTicksAndTheirOwnTimerTakesOverWhileTheFaceSleeps) {
+// The shell checks wake the program on a timer of their own, but ride on the render timer's
+// wakes when they are nearly due; while nobody can see the screen none is made, and waking makes
+// one at once.
+TEST_F(FacesTest, TheChecksRideOnTheRenderWakesAndRestWhileNobodyCanSeeTheScreen) {
   tk.shell().setAutomationAvailable(false);
   startWith(win11(kBottom));
   tk.advance(1000);
   const FrmView& view = *application->frmView();
   ASSERT_TRUE(view.renderTimerRunning());
+  // A face of hours and minutes: the render timer sleeps to the next minute, the checks wake.
   long long before = tk.wakeUps();
   tk.advance(1000);
-  EXPECT_EQ(tk.wakeUps() - before, 1000 / 50) << "the render ticks alone";
+  EXPECT_EQ(tk.wakeUps() - before, 1000 / ShellWatch::kCheckIntervalMs) << "the checks alone";
   tk.shell().setTree(win11(kTop));
   tk.advance(ShellWatch::kCheckIntervalMs);
-  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop) << "a render tick made the check";
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop) << "the check's own timer made it";
 
   tk.reportPresence(PresenceEvent::DisplayOff);
   ASSERT_FALSE(view.renderTimerRunning());
   before = tk.wakeUps();
-  tk.advance(1000);
-  EXPECT_EQ(tk.wakeUps() - before, 1000 / ShellWatch::kCheckIntervalMs) << "the checks alone";
   tk.shell().setTree(win11(kBottom));
-  tk.advance(ShellWatch::kCheckIntervalMs);
-  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom) << "the check's own timer made it";
-
+  tk.advance(3000);
+  EXPECT_EQ(tk.wakeUps() - before, 0) << "nothing wakes while the display is off";
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackTop);
   tk.reportPresence(PresenceEvent::DisplayOn);
   ASSERT_TRUE(view.renderTimerRunning());
-  before = tk.wakeUps();
+  EXPECT_EQ(tk.overlay()->coveredRect(), kFallbackBottom) << "waking checks at once";
+  EXPECT_EQ(middle(*tk.overlay()), kTeal);
+}
+
+TEST_F(FacesTest, AFaceThatChangesEveryTickWakesForItsTicksAloneAndCarriesTheChecks) {
+  const std::string setTxt = test::plainSetTxt()
+                                 .set("backOn", "0")
+                                 .set("colorCycleOn", "1")
+                                 .set("redMode", "1")
+                                 .set("redDirection", "+")
+                                 .set("redStep", "  5")
+                                 .set("redLimit", "255")
+                                 .bytes();
+  writeFile(app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {60, 20}, setTxt}));
+  tk.shell().setAutomationAvailable(false);
+  startWith(win11(kBottom));
   tk.advance(1000);
-  EXPECT_EQ(tk.wakeUps() - before, 1000 / 50);
+  const long long before = tk.wakeUps();
+  tk.advance(1000);
+  EXPECT_EQ(tk.wakeUps() - before, 1000 / kRenderTickMs) << "the render ticks alone";
+  tk.shell().setTree(win11(kTop));
+  tk.advance(ShellWatch::kCheckIntervalMs);
+  ASSERT_TRUE(tk.overlay()->coveredRect());
+  EXPECT_LT(tk.overlay()->coveredRect()->bottom, kTop.bottom) << "a render wake made the check";
 }
 
 TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTaskbar) {
@@ -504,9 +528,8 @@ TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTask
   tk.advance(ShellWatch::kCheckIntervalMs);
   EXPECT_TRUE(o.visible());
   EXPECT_TRUE(view.renderTimerRunning());
-  EXPECT_GT(view.frameCounts().composed, composedAsleep) << "woken, it composes at once";
-  tk.advance(100);
-  EXPECT_GE(view.frameCounts().composed, composedAsleep + 2);
+  EXPECT_EQ(view.frameCounts().composed, composedAsleep + 1) << "woken, it composes at once";
+  EXPECT_EQ(middle(o), kTeal);
   EXPECT_EQ(o.coveredRect(), kFallbackBottom);
 }
 
@@ -834,6 +857,8 @@ TEST_F(BackdropTest, OnTheClassicThemeEveryFrameIsAsBefore) {
 // --- What screen readers read ------------------------------------------------------------------
 
 TEST_F(FacesTest, EveryFaceIsNamedByTheTimeItShowsFromMinuteToMinute) {
+  // The clock runs: the first frame, 50 ms after the start, is at 09:05:58.000.
+  runningClock = std::make_unique<test::RunningClock>(tk, LocalTime{2003, 1, 1, 4, 9, 5, 57, 950});
   startWith(recorded("win10-two-secondary.txt"));
   tk.advance(50);
   for (const HeadlessOverlay* o : tk.overlays()) {
@@ -841,14 +866,20 @@ TEST_F(FacesTest, EveryFaceIsNamedByTheTimeItShowsFromMinuteToMinute) {
     EXPECT_EQ(o->accessibleHelp(), "Среда, 1 января 2003 г.");
     EXPECT_EQ(o->accessibleNameChanges(), 1);
   }
-  clock.set(LocalTime{2003, 1, 1, 4, 9, 5, 59, 950});
-  tk.advance(100);
-  clock.set(LocalTime{2003, 1, 1, 4, 9, 6, 0, 0});
+  tk.advance(1950);
+  for (const HeadlessOverlay* o : tk.overlays()) EXPECT_EQ(o->accessibleName(), "9:05");
+  // The tick at 09:06:00.000 names the new minute, with no word from anybody.
   tk.advance(50);
   for (const HeadlessOverlay* o : tk.overlays()) {
     EXPECT_EQ(o->accessibleName(), "9:06");
     EXPECT_EQ(o->accessibleNameChanges(), 2) << "made again only when the minute changed";
   }
+  // A change of the time format makes the frame and the name again at the next tick (the name
+  // in the new format; here the format stays, so the text does too).
+  const std::int64_t composed = application->frmView()->frameCounts().composed;
+  tk.reportTimeChange();
+  tk.advance(50);
+  EXPECT_EQ(application->frmView()->frameCounts().composed, composed + 1);
 }
 
 }  // namespace

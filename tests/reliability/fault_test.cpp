@@ -83,15 +83,17 @@ class FaultTest : public ::testing::Test, public test::AppScene {
     tk.advance(50);
   }
 
-  // Still running: the overlay is up and new frames keep coming.
+  // Still running: the overlay is up and new frames keep coming (a face of hours and minutes
+  // composes at least once a minute).
   void expectRunning() {
     ASSERT_FALSE(application->ended());
     ASSERT_NE(tk.overlay(), nullptr);
     EXPECT_TRUE(tk.overlay()->visible());
     ASSERT_NE(application->frmView(), nullptr);
+    EXPECT_TRUE(application->frmView()->renderTimerRunning());
     const auto before = application->frmView()->frameCounts().composed;
-    tk.advance(500);
-    EXPECT_EQ(application->frmView()->frameCounts().composed, before + 10);
+    tk.advance(60'000);
+    EXPECT_GT(application->frmView()->frameCounts().composed, before);
   }
 };
 

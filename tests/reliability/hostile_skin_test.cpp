@@ -1114,7 +1114,9 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
     HeadlessToolkit tk;
     SweepingClock clock(tk);
     SplitMixRandom random;
-    Application app(AppEnvironment{tk, scene.app, clock, random});
+    // A frame every tick, as the face is defined: the sweeping clock changes every value each
+    // tick without a word, which the program's own schedule would rightly not look for.
+    Application app(AppEnvironment{tk, scene.app, clock, random, RenderSchedule::EveryTick});
     ASSERT_TRUE(app.start());
     tk.advance(c.ticks * kTickMs);
     ASSERT_NE(tk.overlay(), nullptr);

@@ -1,6 +1,8 @@
-// A simulated day of the whole program over the in-memory toolkit, with the bundled skins: a frame
-// every 50 ms, a skin switch from the popup menu every hour, each frame checked against a fresh
-// render of the same state, and the heap and the resident set watched for growth.
+// A simulated day of the whole program over the in-memory toolkit, with the bundled skins: a skin
+// switch from the popup menu every hour, and at every tick of 50 ms what the window shows checked
+// against a fresh render of the skin ticking every 50 ms beside it; the program itself wakes only
+// for the ticks at which its face can change, and where it composed, its state must be what the
+// ticking render's is. The heap and the resident set are watched for growth.
 //
 // The executable counts the bytes that are live with the heap meter (support/heap_meter.h), which
 // replaces the global operator new and delete, so it is a test target of its own. It reads /proc
@@ -155,10 +157,11 @@ std::string firstDifference(const Bitmap& live, const Bitmap& fresh) {
 
 // --- The fresh render ----------------------------------------------------------------------------
 // The skin of the live window loaded anew, through loadSkin, in an application folder of its own,
-// so it shares no image and no file with the live window. Every tick it renders on surfaces that
-// are prepared anew, from the state the live frame started from: the counters and colour values,
-// the folding slots, the ground colour of picTempTime and the images the two scratch surfaces hold
-// (a sprite whose holder is missing composites those again). picTempTime and picTime carry nothing
+// so it shares no image and no file with the live window, and rendered at every tick of 50 ms as
+// the face is defined, whatever the live program does. Every tick it renders on surfaces that are
+// prepared anew, from the state its own last frame left: the counters and colour values, the
+// folding slots, the ground colour of picTempTime and the images the two scratch surfaces hold (a
+// sprite whose holder is missing composites those again). picTempTime and picTime carry nothing
 // from one frame to the next: both are cleared all over before they are drawn on.
 class FreshRender {
  public:
@@ -189,6 +192,8 @@ class FreshRender {
       }
     }
     if (!(live.counters == state_->counters)) return "the counters after the load differ";
+    // The folding slots are the window's, and no load resets them: they go on from the last skin.
+    state_->scaledAniSlot = live.scaledAniSlot;
     if (view.skin().compositionSize != skin_->compositionSize) {
       return "the composition surface's size differs";
     }
@@ -215,42 +220,22 @@ class FreshRender {
     return {};
   }
 
-  // Before a tick: what the live frame starts from.
-  std::string capture(const FrmView& view, const SkinState& live) {
-    counters_ = live.counters;
-    slots_ = live.scaledAniSlot;
-    ground_ = view.surfaces().tempTimeBackColour;
-    std::string error = holderOf(view.surfaces().picMask, maskHolder_);
-    if (error.empty()) error = holderOf(view.surfaces().picPic, picHolder_);
-    return error;
-  }
-
-  // The frame of time `t` rendered afresh from the captured state.
+  // The frame of the tick at time `t`, rendered afresh from the state its own last frame left.
   const Bitmap& render(const LocalTime& t) {
-    SkinState& s = *state_;
-    ViewCounters& c = s.counters;
-    // What the frame changes is taken over; the spans stay as the fresh load computed them.
-    c.redValue = counters_.redValue;
-    c.greenValue = counters_.greenValue;
-    c.blueValue = counters_.blueValue;
-    c.upAniTick = counters_.upAniTick;
-    c.upAniFrame = counters_.upAniFrame;
-    c.downAniTick = counters_.downAniTick;
-    c.downAniFrame = counters_.downAniFrame;
-    s.scaledAniSlot = slots_;
-
     // Prepared anew each tick, as a new window is: the ground colour unset, the scratch surfaces
     // empty, both bitmaps filled. The storage of the bitmaps is kept (prepareSurfaces keeps it when
     // the size fits), which saves two allocations a tick and carries no pixel over.
     OverlaySurfaces& out = *surfaces_;
+    const std::optional<Pixel> ground = out.tempTimeBackColour;
+    const std::optional<std::size_t> mask = indexOf(out.picMask), pic = indexOf(out.picPic);
     prepareSurfaces(out, skin_->compositionSize, clock_);
-    out.tempTimeBackColour = ground_;
-    if (maskHolder_) out.picMask.assign(*freshHolders_[*maskHolder_]);
-    if (picHolder_) out.picPic.assign(*freshHolders_[*picHolder_]);
+    out.tempTimeBackColour = ground;
+    if (mask) out.picMask.assign(*freshHolders_[*mask]);
+    if (pic) out.picPic.assign(*freshHolders_[*pic]);
 
     const FixedClock clock(t);
     SplitMixRandom random;
-    renderFrame(FrameInputs{s, *skin_, true, clock, random, buttonFace_}, out);
+    renderFrame(FrameInputs{*state_, *skin_, true, clock, random, buttonFace_}, out);
     return out.picTime;
   }
 
@@ -302,10 +287,6 @@ class FreshRender {
   std::unique_ptr<OverlaySurfaces> surfaces_;
   std::vector<std::pair<const Bitmap*, std::size_t>> liveImages_;
   std::vector<const ImageHolder*> freshHolders_;
-  ViewCounters counters_;
-  std::array<std::int16_t, 3> slots_{};
-  std::optional<Pixel> ground_;
-  std::optional<std::size_t> maskHolder_, picHolder_;
 };
 
 // --- The run -------------------------------------------------------------------------------------
@@ -469,6 +450,7 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
   };
 
   long framesCompared = 0, ticksWithoutFrame = 0, switches = 0;
+  long long framesComposedInAll = 0;
   std::bitset<86'400> secondsDrawn;
   for (long tick = 1; tick <= kTicks; ++tick) {
     const bool switchNow = tick > 1 && (tick - 1) % kTicksPerPeriod == 0;
@@ -487,9 +469,6 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
                           "\r\n[animation]\r\ntrue\r\n"),
                 std::string::npos)
           << "at tick " << tick;
-    } else {
-      const std::string error = fresh.capture(*application.frmView(), application.skinState);
-      ASSERT_EQ(error, "") << "at tick " << tick;
     }
 
     const int overlaysBefore = tk.overlaysCreated();
@@ -523,21 +502,25 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
       continue;
     }
     ASSERT_FALSE(switchNow) << "no new overlay one tick after the switch at tick " << tick;
-    ASSERT_EQ(framesComposed(), framesBefore + 1)
-        << "one frame per tick of the render timer, at tick " << tick;
+    const auto composedNow = framesComposed() - framesBefore;
+    ASSERT_LE(composedNow, 1) << "at most one frame a tick, at tick " << tick;
+    framesComposedInAll += composedNow;
     // Only frames that differ from the one shown go to the window, and what it shows is always
-    // the frame of this tick.
+    // the frame of this tick, whether the program woke for it or slept through it.
 
     const LocalTime t = timeAt(tk.nowMs());
     const std::string difference = firstDifference(overlay->lastFrame(), fresh.render(t));
     if (!difference.empty()) {
       FAIL() << "the frame of tick " << tick << " (" << timeText(t) << ", skin "
              << skins[static_cast<std::size_t>(current)]
-             << ") differs from a fresh render: " << difference;
+             << ") differs from a fresh render: " << difference
+             << (composedNow ? "" : " (the program slept through the tick)");
     }
-    const std::string stateError =
-        fresh.compareAfter(*application.frmView(), application.skinState);
-    ASSERT_EQ(stateError, "") << "after tick " << tick << " (" << timeText(t) << ")";
+    if (composedNow) {
+      const std::string stateError =
+          fresh.compareAfter(*application.frmView(), application.skinState);
+      ASSERT_EQ(stateError, "") << "after tick " << tick << " (" << timeText(t) << ")";
+    }
     ++framesCompared;
     secondsDrawn.set(static_cast<std::size_t>(t.hour * 3600 + t.minute * 60 + t.second));
   }
@@ -584,7 +567,8 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
   }
   std::cout << "[ long run ] " << kTicks << " ticks, " << framesCompared
             << " frames compared with a fresh render, " << switches << " skin switches over "
-            << skinCount << " skins\n"
+            << skinCount << " skins; the program composed " << framesComposedInAll
+            << " frames and slept through the other ticks\n"
             << "[ long run ] resident set at the start " << rssAtStart
             << " bytes, after the first period " << start.rss
             << " bytes, highest in the first round " << firstRoundPeak << " bytes, at the end "
@@ -592,7 +576,7 @@ TEST(LongRunTest, ADayOfFramesEachEqualToAFreshRenderWithFlatMemory) {
             << "[ long run ] live heap after the first period " << start.heapBytes
             << " bytes, at the end " << end.heapBytes << " bytes; malloc in use "
             << start.mallocBytes << " and " << end.mallocBytes << " bytes\n"
-            << "[ long run ] operator new calls per frame within a period: " << fewestPerTick
+            << "[ long run ] operator new calls per tick within a period: " << fewestPerTick
             << " to " << mostPerTick << "\n";
   for (int p = 0; p < kPeriods; ++p) {
     const PeriodSample& s = samples[static_cast<std::size_t>(p)];

@@ -32,6 +32,13 @@ class HeadlessToolkit::HeadlessTimer final : public Timer {
     state_->enabled = enabled;
   }
   bool enabled() const override { return state_->enabled; }
+  void setNextTick(int ms) override {
+    if (!state_->enabled) {
+      tk_.note("timer " + std::to_string(state_->intervalMs) + " ms enabled");
+    }
+    state_->enabled = true;
+    state_->dueMs = tk_.nowMs_ + std::max(1, ms);
+  }
 
  private:
   HeadlessToolkit& tk_;
@@ -55,6 +62,15 @@ std::unique_ptr<Timer> HeadlessToolkit::createTimer(int intervalMs, bool enabled
   return std::make_unique<HeadlessTimer>(*this, std::move(state));
 }
 
+void HeadlessToolkit::suspend(int ms) {
+  const long long resume = nowMs_ + std::max(0, ms);
+  // Every timer that falls due meanwhile comes due at the wake-up, once.
+  for (const auto& t : timers_) {
+    if (t->dueMs <= resume) t->dueMs = resume;
+  }
+  nowMs_ = resume;
+}
+
 void HeadlessToolkit::advance(int ms) {
   const long long target = nowMs_ + std::max(0, ms);
   while (!ended_) {
@@ -69,7 +85,8 @@ void HeadlessToolkit::advance(int ms) {
     nowMs_ = std::max(nowMs_, next->dueMs);
     next->dueMs = nowMs_ + next->intervalMs;
     auto tick = next->onTick;  // the timer may be dropped while it ticks
-    ++wakeUps_;
+    if (nowMs_ != lastWakeMs_) ++wakeUps_;
+    lastWakeMs_ = nowMs_;
     tick();
   }
   if (!ended_) nowMs_ = std::max(nowMs_, target);

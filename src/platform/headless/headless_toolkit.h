@@ -320,6 +320,9 @@ class HeadlessToolkit final : public Toolkit {
   void setPresenceHandler(std::function<void(PresenceEvent)> handler) override {
     presenceChanged_ = std::move(handler);
   }
+  void setTimeChangeHandler(std::function<void()> handler) override {
+    timeChanged_ = std::move(handler);
+  }
   Pixel buttonFaceColour() const override { return options_.buttonFace; }
   const AnsiCodec& ansiCodec() const override;
 
@@ -356,10 +359,22 @@ class HeadlessToolkit final : public Toolkit {
     handler(event);
   }
 
-  // How many timer ticks have fired so far: each is a wake-up of the program.
+  // The system time, its zone or the time format changed.
+  void reportTimeChange() {
+    if (ended_ || !timeChanged_) return;
+    const auto handler = timeChanged_;
+    handler();
+  }
+
+  // How many times a timer woke the program so far: timers that fire at the same moment wake it
+  // once, as a system hands a thread every timer that is due when it wakes.
   long long wakeUps() const { return wakeUps_; }
   // Moves the simulated clock on, firing every timer that falls due, in time order.
   void advance(int ms);
+  // The machine sleeps for `ms`: the clock moves on and no timer fires; a timer that fell due
+  // meanwhile fires once as the machine wakes (the next advance), as a system's does. Reports
+  // nothing: the test reports PresenceEvent::Resumed when it likes.
+  void suspend(int ms);
   long long nowMs() const { return nowMs_; }
 
   // --- What a test looks at ---
@@ -406,6 +421,7 @@ class HeadlessToolkit final : public Toolkit {
   bool ended_ = false;
   std::vector<std::shared_ptr<TimerState>> timers_;
   long long wakeUps_ = 0;
+  long long lastWakeMs_ = -1;
   std::vector<MessageSpec> messages_;
   std::vector<PopupMenu> menus_;
   std::vector<SystemProgram> programs_;
@@ -417,6 +433,7 @@ class HeadlessToolkit final : public Toolkit {
   int overlaysCreated_ = 0;
   std::function<void()> shellRestarted_;
   std::function<void(PresenceEvent)> presenceChanged_;
+  std::function<void()> timeChanged_;
   std::function<void(std::span<const std::uint8_t>)> handOver_;
   std::function<void()> endRequested_;
   HeadlessShell shell_{*this};

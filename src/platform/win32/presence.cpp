@@ -31,6 +31,11 @@ PresenceNotifications::~PresenceNotifications() {
 }
 
 std::optional<PresenceEvent> presenceEventOf(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Back from sleep: the automatic resume comes always, the other only when a user is there.
+  if (message == WM_POWERBROADCAST &&
+      (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)) {
+    return PresenceEvent::Resumed;
+  }
   if (message == WM_POWERBROADCAST && wParam == PBT_POWERSETTINGCHANGE && lParam) {
     const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
     if (!sameGuid(setting->PowerSetting, kConsoleDisplayState) ||

@@ -3,6 +3,9 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "app/instance.h"
 #include "platform/win32/about_window.h"
 #include "platform/win32/chooser_window.h"
@@ -23,11 +26,11 @@ namespace sv::win {
 
 // A hidden top-level window: it receives the timers' ticks, owns the popup menu while it is up,
 // and hears the taskbar's broadcast when the shell starts again and the system's when the display,
-// the work area or the colours change (broadcasts reach top-level windows only, so no
-// message-only window would do), and the system's reports of the display's power and of the session; the shell's
-// window events and the UI Automation answers come to it too. A later start of the program finds
-// it by its class and title and hands its command line over to it; the uninstaller asks it to
-// close.
+// the work area, the colours or the time change (broadcasts reach top-level windows only, so no
+// message-only window would do), and the system's reports of the display's power, of sleep and of
+// the session; the shell's window events and the UI Automation answers come to it too. A later
+// start of the program finds it by its class and title and hands its command line over to it; the
+// uninstaller asks it to close.
 class OwnerWindow final : public Window {
  public:
   OwnerWindow(Win32Toolkit& toolkit, HINSTANCE instance) : toolkit_(toolkit) {
@@ -82,8 +85,17 @@ class OwnerWindow final : public Window {
       case WM_DISPLAYCHANGE:
         toolkit_.win32Shell().displayChanged();
         return 0;
-      case WM_SETTINGCHANGE:
-        toolkit_.win32Shell().settingChanged(wParam, lParam);
+      case WM_SETTINGCHANGE: {
+        // The user's formats ("intl"): the time of the accessible name may be written otherwise.
+        const auto* area = reinterpret_cast<const wchar_t*>(lParam);
+        const bool formats = area && std::wcscmp(area, L"intl") == 0;
+        Win32Toolkit& toolkit = toolkit_;
+        toolkit.win32Shell().settingChanged(wParam, lParam);
+        if (formats) toolkit.timeChanged();
+        return 0;
+      }
+      case WM_TIMECHANGE:
+        toolkit_.timeChanged();
         return 0;
       // The taskbars are drawn in other colours now, or soon.
       case WM_THEMECHANGED:
@@ -112,6 +124,10 @@ class OwnerWindow final : public Window {
 struct TimerSlot {
   UINT intervalMs = 0;
   bool enabled = false;
+  // What the system timer was last set to: the interval, or the wait of setNextTick; and how many
+  // times it was set, so that a tick can tell whether its handler set it again.
+  UINT armedMs = 0;
+  unsigned arms = 0;
   std::function<void()> onTick;
 };
 
@@ -129,14 +145,24 @@ class Win32Toolkit::Win32Timer final : public Timer {
     if (enabled == slot_->enabled) return;  // an enabled timer keeps its phase
     slot_->enabled = enabled;
     if (enabled) {
-      // The system may batch this wake-up with others by a little, never bring it forward.
-      startWindowTimer(toolkit_.ownerWindow(), id_, slot_->intervalMs,
-                       coalescingToleranceMs(slot_->intervalMs));
+      arm(toolkit_, id_, *slot_, slot_->intervalMs);
     } else {
       KillTimer(toolkit_.ownerWindow(), id_);
     }
   }
   bool enabled() const override { return slot_->enabled; }
+  void setNextTick(int ms) override {
+    slot_->enabled = true;
+    arm(toolkit_, id_, *slot_, static_cast<UINT>(ms > 0 ? ms : 1));
+  }
+
+  // Sets the system timer of `slot` to fire after `ms`, and every `ms` after.
+  static void arm(Win32Toolkit& toolkit, UINT_PTR id, TimerSlot& slot, UINT ms) {
+    slot.armedMs = ms;
+    ++slot.arms;
+    // The system may batch this wake-up with others by a little, never bring it forward.
+    startWindowTimer(toolkit.ownerWindow(), id, ms, coalescingToleranceMs(ms));
+  }
 
  private:
   Win32Toolkit& toolkit_;
@@ -145,8 +171,10 @@ class Win32Toolkit::Win32Timer final : public Timer {
 };
 
 ULONG coalescingToleranceMs(UINT intervalMs) {
-  // A tenth of the interval: 5 ms of the render timer's 50, well within one tick.
-  return intervalMs >= 10 ? intervalMs / 10 : 1;
+  // A tenth of the interval (5 ms of the render timer's 50), but never more than most of one
+  // render tick: a face that sleeps to the next minute must still change at its tick.
+  constexpr UINT kMostMs = 30;
+  return intervalMs >= 10 ? std::min(intervalMs / 10, kMostMs) : 1;
 }
 
 // --- The toolkit ---------------------------------------------------------------------------------
@@ -238,7 +266,14 @@ void Win32Toolkit::timerFired(UINT_PTR id) {
   if (it == timers_.end() || !it->second->enabled) return;
   // The handler may drop its own timer; the slot, and the function in it, live on until here.
   const std::shared_ptr<TimerSlot> slot = it->second;
+  ++timerWakeUps_;
+  const unsigned arms = slot->arms;
   slot->onTick();
+  // A wait of setNextTick fires once; unless the handler set the next one, the interval again.
+  if (slot->enabled && slot->arms == arms && slot->armedMs != slot->intervalMs &&
+      timers_.count(id) != 0) {
+    Win32Timer::arm(*this, id, *slot, slot->intervalMs);
+  }
 }
 
 void Win32Toolkit::setShellRestartHandler(std::function<void()> handler) {
@@ -291,6 +326,16 @@ void Win32Toolkit::endRequested() {
 
 void Win32Toolkit::setPresenceHandler(std::function<void(PresenceEvent)> handler) {
   presenceChanged_ = std::move(handler);
+}
+
+void Win32Toolkit::setTimeChangeHandler(std::function<void()> handler) {
+  timeChanged_ = std::move(handler);
+}
+
+void Win32Toolkit::timeChanged() {
+  if (!timeChanged_) return;
+  const std::function<void()> handler = timeChanged_;
+  handler();
 }
 
 void Win32Toolkit::presenceChanged(PresenceEvent event) {

@@ -52,6 +52,7 @@ class Win32Toolkit final : public Toolkit {
   void setEndRequestHandler(std::function<void()> handler) override;
   Shell& shell() override;
   void setPresenceHandler(std::function<void(PresenceEvent)> handler) override;
+  void setTimeChangeHandler(std::function<void()> handler) override;
 
   Pixel buttonFaceColour() const override;
   const AnsiCodec& ansiCodec() const override { return codec_; }
@@ -64,8 +65,11 @@ class Win32Toolkit final : public Toolkit {
 
   const ToolkitContext& context() const { return context_; }
   HWND ownerWindow() const;
+  // The ticks of every timer delivered so far: each is a wake-up of the program.
+  long long timerWakeUps() const { return timerWakeUps_; }
   // Called by the owner window.
   void timerFired(UINT_PTR id);
+  void timeChanged();
   void shellRestarted();
   void presenceChanged(PresenceEvent event);
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
@@ -101,6 +105,8 @@ class Win32Toolkit final : public Toolkit {
   std::deque<std::vector<std::uint8_t>> pendingHandOvers_;
   bool deliveringHandOver_ = false;
   std::function<void(PresenceEvent)> presenceChanged_;
+  std::function<void()> timeChanged_;
+  long long timerWakeUps_ = 0;
 };
 
 // How late the system may deliver a tick of a timer of this interval to batch wake-ups.
