@@ -278,15 +278,31 @@ void FrmView::timeChanged() {
 }
 
 void FrmView::presenceChanged(PresenceEvent event) {
+  // The ticks until now move the counters, whether the timer stops now or not.
+  catchUp();
   // Waking composes at once with the time of now, so the face is never stale; the ticks go on
-  // from there. Back from sleep, too: the timers stood still meanwhile.
+  // from there. Back from sleep, too, when the sleep went unreported: the timers stood still.
   const bool woke = timer1_.apply(event);
   if (woke || (event == PresenceEvent::Resumed && timer1_.running())) wakeNow();
   presenceQuiet();
 }
 
 void FrmView::setFacesVisible(bool visible) {
+  catchUp();
   if (timer1_.set(SleepReason::NoFaceVisible, !visible)) wakeNow();
+}
+
+void FrmView::catchUp() {
+  if (state_ != State::Loaded || !timer1_.running() ||
+      app_.renderSchedule() == RenderSchedule::EveryTick) {
+    return;
+  }
+  // Every tick of the grid up to now would have moved the counters; a sleep that begins now
+  // must find them there, as a timer ticking every 50 ms would have left them.
+  const std::int64_t tick = grid_.tickAtOrBefore(app_.toolkit().shell().monotonicMs());
+  if (tick <= lastTick_) return;
+  advanceCounters(app_.skinState, app_.settings.animationEnabled, tick - lastTick_);
+  lastTick_ = tick;
 }
 
 void FrmView::wakeNow() {
@@ -302,10 +318,10 @@ void FrmView::presenceQuiet() {
   // either; a fullscreen program that hides every face is no such reason, as its end must be
   // seen.
   const SleepReasons& r = timer1_.reasons();
-  app_.shellWatch().setQuiet(state_ == State::Loaded &&
-                             (r.holds(SleepReason::DisplayOff) ||
-                              r.holds(SleepReason::SessionLocked) ||
-                              r.holds(SleepReason::SessionDisconnected)));
+  app_.shellWatch().setQuiet(
+      state_ == State::Loaded &&
+      (r.holds(SleepReason::DisplayOff) || r.holds(SleepReason::SessionLocked) ||
+       r.holds(SleepReason::SessionDisconnected) || r.holds(SleepReason::Suspended)));
 }
 
 void FrmView::updateDateTooltip(const LocalTime& now) {

@@ -114,6 +114,8 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   void wakeNow();
   // Tells the shell watch whether anybody can see the screen at all.
   void presenceQuiet();
+  // Moves the counters on by the ticks of the grid slept through up to now, without composing.
+  void catchUp();
   // The last composed face again on every face window that does not show it as it should now
   // (another backdrop, a picTime made anew); nothing is composed and no counter moves.
   void presentLastFrame();

@@ -21,9 +21,10 @@ bool SleepReasons::apply(PresenceEvent event) {
     case PresenceEvent::ConsoleConnected:
     case PresenceEvent::RemoteConnected:
       return set(SleepReason::SessionDisconnected, false);
-    // Back from sleep changes nothing of who can see the face.
+    case PresenceEvent::Suspending:
+      return set(SleepReason::Suspended, true);
     case PresenceEvent::Resumed:
-      return false;
+      return set(SleepReason::Suspended, false);
   }
   return false;
 }

@@ -20,13 +20,15 @@ enum class SleepReason : std::uint8_t {
   SessionLocked = 1 << 1,
   SessionDisconnected = 1 << 2,
   NoFaceVisible = 1 << 3,
+  Suspended = 1 << 4,
 };
 
 class SleepReasons {
  public:
   // What the system reported: the display off holds DisplayOff (on or dimmed releases it), a
   // lock holds SessionLocked, a disconnect (console or remote) holds SessionDisconnected and a
-  // connect releases it. True when asleep() changed.
+  // connect releases it, a sleep of the machine holds Suspended until it resumes. True when
+  // asleep() changed.
   bool apply(PresenceEvent event);
   // True when asleep() changed.
   bool set(SleepReason reason, bool holds);

@@ -195,7 +195,8 @@ enum class PresenceEvent {
   ConsoleDisconnected,
   RemoteConnected,
   RemoteDisconnected,
-  // The system came back from sleep or hibernation: the timers stood still meanwhile.
+  // The system goes to sleep or hibernation, and comes back: the timers stand still meanwhile.
+  Suspending,
   Resumed,
 };
 

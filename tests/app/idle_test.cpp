@@ -321,6 +321,42 @@ TEST(RenderSleep, TheRenderTimerSleepsAndWakesWithAFrameOfTheCurrentTime) {
   }
 }
 
+// A face asleep until its next minute shows a changed system time at the next tick, and the time
+// after a sleep of the machine at once, as it resumes.
+TEST(RenderSleep, ATimeChangeAndAResumeShowTheNewTimeAtOnce) {
+  SkinScene s("ink", LocalTime{2003, 1, 1, 4, 9, 5, 7});
+  ASSERT_TRUE(s.start());
+  s.tk.advance(2 * kTickMs);
+  ASSERT_EQ(s.view().frameCounts().composed, 1);
+
+  // The user sets the clock two hours and a quarter on; the system says so.
+  s.clock.shift((2 * 60 + 15) * 60 * 1000);
+  s.tk.reportTimeChange();
+  s.tk.advance(kTickMs);
+  EXPECT_EQ(s.view().frameCounts().composed, 2);
+  EXPECT_EQ(s.clock.now().hour, 11);
+  EXPECT_EQ(s.onScreen(), s.freshFace(s.clock.now()));
+
+  // And back by five hours.
+  s.clock.shift(-5 * 60 * 60 * 1000);
+  s.tk.reportTimeChange();
+  s.tk.advance(kTickMs);
+  EXPECT_EQ(s.clock.now().hour, 6);
+  EXPECT_EQ(s.onScreen(), s.freshFace(s.clock.now()));
+
+  // The machine sleeps 40 minutes; its clock runs on meanwhile. Resumed, a frame at once.
+  const auto before = s.view().frameCounts();
+  s.tk.reportPresence(PresenceEvent::Suspending);
+  s.tk.suspend(40 * 60 * 1000);
+  s.tk.reportPresence(PresenceEvent::Resumed);
+  EXPECT_EQ(s.view().frameCounts().composed, before.composed + 1);
+  EXPECT_EQ(s.onScreen(), s.freshFace(s.clock.now()));
+  // The timer that fell due in the sleep comes once, and the face sleeps on to its minute.
+  s.tk.advance(kTickMs);
+  EXPECT_LE(s.view().frameCounts().composed, before.composed + 2);
+  EXPECT_EQ(s.onScreen(), s.freshFace(s.clock.now()));
+}
+
 TEST(RenderSleep, AReloadWhileAsleepStaysAsleepAndWakesWithAFrame) {
   SkinScene s("ink", LocalTime{2003, 1, 1, 4, 9, 5, 7});
   ASSERT_TRUE(s.start());

@@ -31,7 +31,8 @@ PresenceNotifications::~PresenceNotifications() {
 }
 
 std::optional<PresenceEvent> presenceEventOf(UINT message, WPARAM wParam, LPARAM lParam) {
-  // Back from sleep: the automatic resume comes always, the other only when a user is there.
+  // To sleep, and back: the automatic resume comes always, the other only when a user is there.
+  if (message == WM_POWERBROADCAST && wParam == PBT_APMSUSPEND) return PresenceEvent::Suspending;
   if (message == WM_POWERBROADCAST &&
       (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)) {
     return PresenceEvent::Resumed;
