@@ -38,10 +38,23 @@ ShellWatch::~ShellWatch() {
 
 void ShellWatch::renderWoke(std::int64_t nextWakeMs) {
   if (quiet_) return;
+  constexpr std::int64_t kHalf = kCheckIntervalMs / 2;
   const std::int64_t since = toolkit_.shell().monotonicMs() - lastCheckMs_;
   const std::int64_t dueIn = kCheckIntervalMs - since;
-  if (dueIn > kCheckDueWithinMs && (since < kCheckIntervalMs / 2 || nextWakeMs <= dueIn)) return;
-  check_->setNextTick(kCheckIntervalMs);
+  // The next wake of the render timer comes before the check is due: that wake decides.
+  if (dueIn > kCheckDueWithinMs && nextWakeMs <= dueIn) return;
+  if (dueIn > kCheckDueWithinMs && since < kHalf) {
+    // Early in the interval, and the check falls due before the render timer wakes again: the
+    // check's own timer waits for that wake, which will carry the check, when it comes soon
+    // enough; so the two timers come to wake the program together.
+    if (since + nextWakeMs <= kCheckIntervalMs + kHalf) {
+      check_->setNextTick(static_cast<int>(nextWakeMs + kHalf));
+    }
+    return;
+  }
+  // When the render timer wakes again within the interval, that wake carries the next check, and
+  // the check's own timer is only there should it not come (the face hidden meanwhile).
+  check_->setNextTick(nextWakeMs <= kCheckIntervalMs ? kCheckIntervalMs + kHalf : kCheckIntervalMs);
   checkTick();
 }
 

@@ -12,10 +12,12 @@
 // follows instead, so a taskbar that appears gets its face. A check wakes the program on a timer
 // of its own, unless a wake of the render timer can make it: one that comes when the check is all
 // but due, or, in the second half of the interval, one after which the render timer sleeps past
-// the check's time. Then the check is made on that wake and its own timer starts its interval
-// again, so it falls due with a later wake of the render timer, and a face that changes twice a
-// second wakes the program twice a second in all. While nobody can see the screen (the display
-// off, the session locked or gone) no check is made, and waking makes one at once.
+// the check's time. Then the check is made on that wake, and its own timer waits its interval
+// again, or half as long again when the render timer wakes within the interval and so carries
+// the next check: a face that changes twice a second wakes the program twice a second in all, and
+// a face hidden meanwhile is checked within one and a half intervals. While nobody can see the
+// screen (the display off, the session locked or gone) no check is made, and waking makes one at
+// once.
 //
 // And the looks at the colours the taskbars show around their clocks (the faces' backdrops): on
 // word that the colours changed, kColourLookMs and three times kColourLookMs after it (the shell

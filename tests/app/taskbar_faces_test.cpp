@@ -492,6 +492,31 @@ TEST_F(FacesTest, AFaceThatChangesEveryTickWakesForItsTicksAloneAndCarriesTheChe
   EXPECT_LT(tk.overlay()->coveredRect()->bottom, kTop.bottom) << "a render wake made the check";
 }
 
+// A render timer that wakes twice a second carries every check, whatever the phase of its wakes
+// against the check's own timer: the program wakes twice a second in all, and is checked as
+// often; a render timer that stops leaves the checks to their own timer again.
+TEST(ShellWatchTest, TheChecksRideOnTheRenderWakesWhateverTheirPhase) {
+  for (const int offset : {0, 50, 120, 249, 250, 380, 450, 499}) {
+    SCOPED_TRACE(offset);
+    HeadlessToolkit tk;
+    int checks = 0;
+    ShellWatch watch(
+        tk, [] {}, [&checks] { ++checks; });
+    const auto render = tk.createTimer(500, false, [&watch] { watch.renderWoke(500); });
+    tk.advance(offset);
+    render->setEnabled(true);
+    tk.advance(2000);
+    const long long wakeUps = tk.wakeUps();
+    const int checked = checks;
+    tk.advance(10'000);
+    EXPECT_EQ(tk.wakeUps() - wakeUps, 20) << "the render wakes alone";
+    EXPECT_EQ(checks - checked, 20);
+    render->setEnabled(false);
+    tk.advance(ShellWatch::kCheckIntervalMs * 3 / 2);
+    EXPECT_GE(checks - checked, 21) << "the check's own timer, within one and a half intervals";
+  }
+}
+
 TEST_F(FacesTest, AFullscreenProgramHidesATopLevelFaceAndItComesBackAboveTheTaskbar) {
   tk.shell().setAutomationAvailable(false);
   startWith(win11(kBottom));

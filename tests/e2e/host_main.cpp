@@ -7,10 +7,11 @@
 //       the program with DIR as its application folder, inside a stand-in clock of WxH pixels;
 //       with a report file, the windows and menus are written there ten times a second, with
 //       the face's frame counts; the commands file takes "quit", "restart-shell", what the
-//       stand-in taskbar takes, the system's reports of the display and the session
-//       ("display-off", "display-on", "display-dimmed", "session-lock", "session-unlock",
-//       "console-disconnect", "console-connect", "remote-connect", "remote-disconnect"), sent as
-//       the real messages to the program's owner window, and "faces-hidden" / "faces-shown" for
+//       stand-in taskbar takes, the system's reports of the display, the session, sleep and the
+//       time ("display-off", "display-on", "display-dimmed", "session-lock", "session-unlock",
+//       "console-disconnect", "console-connect", "remote-connect", "remote-disconnect", "suspend",
+//       "resume", "time-change"), sent as the real messages to the program's owner window, and
+//       "faces-hidden" / "faces-shown" for
 //       the face windows' visibility; the arguments after "--" are the program's command line
 //   sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]
 //       drives N frames and N restarts (some of them shell restarts) with the about box and the
@@ -335,6 +336,16 @@ class ProgramWatch {
       send(WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, setting.lParam());
       return true;
     }
+    // The machine to sleep and back, and the system time changed, as the system says them.
+    static const std::pair<const char*, std::pair<UINT, WPARAM>> kSystem[] = {
+        {"suspend", {WM_POWERBROADCAST, PBT_APMSUSPEND}},
+        {"resume", {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC}},
+        {"time-change", {WM_TIMECHANGE, 0}}};
+    for (const auto& [name, message] : kSystem) {
+      if (command != name) continue;
+      send(message.first, message.second, 0);
+      return true;
+    }
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
     for (const auto& [name, code] : kSession) {
@@ -355,6 +366,7 @@ class ProgramWatch {
   }
 
   // frames <composed> <presented> <render timer running 0/1> <time of this report>
+  //        <wake-ups of the render timer> <wake-ups of every timer of the program>
   // presence <last command> <composed before it> <composed right after it> <time it was sent>
   std::string lines() const {
     const FrmView* view = app_ ? app_->frmView() : nullptr;
@@ -362,7 +374,9 @@ class ProgramWatch {
     if (view) {
       const FrmView::FrameCounts c = view->frameCounts();
       out += "frames\t" + std::to_string(c.composed) + "\t" + std::to_string(c.presented) + "\t" +
-             (view->renderTimerRunning() ? "1" : "0") + "\t" + timeNow() + "\n";
+             (view->renderTimerRunning() ? "1" : "0") + "\t" + timeNow() + "\t" +
+             std::to_string(c.wakeUps) + "\t" +
+             std::to_string(toolkit_ ? toolkit_->timerWakeUps() : 0) + "\n";
     }
     if (!last_.empty()) out += "presence\t" + last_ + "\n";
     return out;

@@ -266,7 +266,11 @@ void Win32Toolkit::timerFired(UINT_PTR id) {
   if (it == timers_.end() || !it->second->enabled) return;
   // The handler may drop its own timer; the slot, and the function in it, live on until here.
   const std::shared_ptr<TimerSlot> slot = it->second;
-  ++timerWakeUps_;
+  // Timers that fall due together wake the thread once: ticks within a few milliseconds of the
+  // last one counted are that same wake-up.
+  const ULONGLONG now = GetTickCount64();
+  if (timerWakeUps_ == 0 || now - lastWakeMs_ > kSameWakeMs) ++timerWakeUps_;
+  lastWakeMs_ = now;
   const unsigned arms = slot->arms;
   slot->onTick();
   // A wait of setNextTick fires once; unless the handler set the next one, the interval again.

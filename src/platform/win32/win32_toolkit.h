@@ -65,7 +65,7 @@ class Win32Toolkit final : public Toolkit {
 
   const ToolkitContext& context() const { return context_; }
   HWND ownerWindow() const;
-  // The ticks of every timer delivered so far: each is a wake-up of the program.
+  // The times a timer woke the program so far (ticks that come together are one wake-up).
   long long timerWakeUps() const { return timerWakeUps_; }
   // Called by the owner window.
   void timerFired(UINT_PTR id);
@@ -107,6 +107,8 @@ class Win32Toolkit final : public Toolkit {
   std::function<void(PresenceEvent)> presenceChanged_;
   std::function<void()> timeChanged_;
   long long timerWakeUps_ = 0;
+  ULONGLONG lastWakeMs_ = 0;
+  static constexpr ULONGLONG kSameWakeMs = 5;
 };
 
 // How late the system may deliver a tick of a timer of this interval to batch wake-ups.

@@ -1,16 +1,20 @@
 # shellcheck shell=bash
-# What the face costs while nobody touches it: every tick composes a frame, but only a frame that
-# differs from the one on screen is presented; and while the display is off or the session
-# locked the render timer sleeps, waking with a frame of the current time.
+# What the face costs while nobody touches it: the render timer wakes the program only at the
+# ticks at which the face can change, and only a frame that differs from the one on screen is
+# presented; a change of the system time and a resume from sleep show at once; and while the
+# display is off or the session locked the render timer sleeps, waking with a frame of the time of
+# now.
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
 # and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.
 
-# A field of the host's "frames" line: 2 composed, 3 presented, 4 render timer running, 5 time.
+# A field of the host's "frames" line: 2 composed, 3 presented, 4 render timer running, 5 time,
+# 6 wake-ups of the render timer, 7 wake-ups of every timer of the program.
 frames_field() { report | awk -F'\t' -v k="$1" '$1=="frames" {print $k; exit}'; }
 # A field of the "presence" line: 2 the last command, 3 composed before it, 4 composed after it.
 presence_field() { report | awk -F'\t' -v k="$1" '$1=="presence" {print $k; exit}'; }
 # ten_seconds SKIN: runs the bundled skin SKIN and leaves the time of the first report in TS, and
-# the counts of ten seconds in C0 P0 T0 (at the start) and C1 P1 T1 (at the end).
+# the counts of ten seconds in C0 P0 T0 W0 (at the start) and C1 P1 T1 W1 (at the end; W the
+# wake-ups of every timer). With KEEP=1 the host is left running.
 ten_seconds() {
   local app="$WORK/idle-${1%.qxs}"
   rm -rf "$app"
@@ -21,33 +25,47 @@ ten_seconds() {
   wait_until 30 '[ -n "$(frames_field 5)" ]' || true
   TS=$(frames_field 5)
   sleep 1
-  C0=$(frames_field 2) P0=$(frames_field 3) T0=$(frames_field 5)
+  C0=$(frames_field 2) P0=$(frames_field 3) T0=$(frames_field 5) W0=$(frames_field 7) R0=$(frames_field 6)
   sleep 10
-  C1=$(frames_field 2) P1=$(frames_field 3) T1=$(frames_field 5)
-  stop_host
-  echo "  $1: $((C1 - C0)) frames composed and $((P1 - P0)) presented from $T0 to $T1"
+  C1=$(frames_field 2) P1=$(frames_field 3) T1=$(frames_field 5) W1=$(frames_field 7) R1=$(frames_field 6)
+  [ "${KEEP:-0}" = 1 ] || stop_host
+  echo "  $1: $((C1 - C0)) frames composed, $((P1 - P0)) presented, $((W1 - W0)) wake-ups ($((R1 - R0)) of the render timer) from $T0 to $T1"
 }
-# Ticks expected between the two reports, and the minutes that changed between them.
-expected_ticks() { awk -v a="$(seconds_of "$T0")" -v b="$(seconds_of "$T1")" 'BEGIN {printf "%d\n", (b - a) * 20 + 0.5}'; }
 # 1 when the minute of the report times $1 and $2 differs, else 0.
 minute_changes() { [ "${1%:*}" = "${2%:*}" ] && echo 0 || echo 1; }
+# Wake-ups a second between the two reports, in tenths.
+wakes_per_second_x10() { awk -v w="$((W1 - W0))" -v a="$(seconds_of "$T0")" -v b="$(seconds_of "$T1")" 'BEGIN {printf "%d\n", w * 10 / (b - a) + 0.5}'; }
 
 if [ -f "$BUILD_DIR/skins/ink.qxs" ] && [ -f "$BUILD_DIR/skins/amber.qxs" ]; then
   step "scenario: ten seconds of a face that changes once a minute (ink)"
-  ten_seconds ink.qxs
-  TICKS=$(expected_ticks)
-  check "about 200 frames composed: one a tick ($((C1 - C0)) in the $TICKS ticks from $T0 to $T1)" \
-    '[ -n "$C1" ] && [ $((C1 - C0)) -ge $((TICKS - 4)) ] && [ $((C1 - C0)) -le $((TICKS + 2)) ] && [ "$TICKS" -ge 190 ]'
+  KEEP=1 ten_seconds ink.qxs
+  MINUTES=$(minute_changes "$T0" "$T1")
+  check "composed only for its changes: $((C1 - C0)) frames, $MINUTES change of the minute" \
+    '[ -n "$C1" ] && [ $((C1 - C0)) -le "$MINUTES" ]'
   check "presented: the first frame and one a change of the minute since $TS ($P1)" \
     '[ -n "$P1" ] && [ "$P1" -eq $((1 + $(minute_changes "$TS" "$T1"))) ]'
+  PER_SECOND=$(wakes_per_second_x10)
+  check "the program wakes at most 3 times a second ($((PER_SECOND / 10)).$((PER_SECOND % 10)))" '[ -n "$W1" ] && [ "$PER_SECOND" -le 30 ]'
+  C=$(frames_field 2)
+  host_command time-change
+  check "a change of the system time composes at once, not at the next minute" 'wait_until 1 "[ \"\$(frames_field 2)\" -gt $C ]"'
+  host_command suspend
+  check "the machine goes to sleep: the render timer stops" 'wait_until 5 "[ \"\$(presence_field 2)\" = suspend ] && [ \"\$(frames_field 4)\" = 0 ]"'
+  host_command resume
+  check "back from sleep: a frame at once, and the timer runs" \
+    'wait_until 5 "[ \"\$(presence_field 2)\" = resume ]" && [ "$(presence_field 4)" -eq $(($(presence_field 3) + 1)) ] && [ "$(frames_field 4)" = 1 ]'
+  stop_host
 
   step "scenario: ten seconds of a face whose lamps blink every half second (amber)"
   ten_seconds amber.qxs
-  LAMPS=$(((C1 - C0) / 10))
-  check "about 200 frames composed ($((C1 - C0)))" '[ -n "$C1" ] && [ $((C1 - C0)) -ge 190 ] && [ $((C1 - C0)) -le 210 ]'
+  LAMPS=20
   MINUTES=$(minute_changes "$T0" "$T1")
   check "presented: one a lamp change ($LAMPS, or one off) and one a change of the minute ($MINUTES): $((P1 - P0))" \
     '[ -n "$P1" ] && [ $((P1 - P0)) -ge $((LAMPS - 1)) ] && [ $((P1 - P0)) -le $((LAMPS + 1 + MINUTES)) ]'
+  check "composed for its changes alone ($((C1 - C0)))" '[ -n "$C1" ] && [ $((C1 - C0)) -le $((P1 - P0 + 1)) ]'
+  PER_SECOND=$(wakes_per_second_x10)
+  check "wake-ups: its changes a second plus 2 at most ($((PER_SECOND / 10)).$((PER_SECOND % 10)) a second)" \
+    '[ -n "$W1" ] && [ $((W1 - W0)) -le $((P1 - P0 + 20)) ]'
 else
   echo "  (no bundled ink.qxs and amber.qxs in this build: the frame counts of bundled skins are left out)"
 fi
