@@ -655,20 +655,25 @@ TEST_F(WindowTest, TheSystemsReportsOfTheDisplayAndTheSessionReachThePresenceHan
       GUID{0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}}, 0);
   SendMessageW(owner, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
                reinterpret_cast<LPARAM>(acdc.bytes));
+  // To sleep and back; the power status (on battery, say) is none of ours.
+  SendMessageW(owner, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
   SendMessageW(owner, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  SendMessageW(owner, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+  SendMessageW(owner, WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
   for (const WPARAM code : {WTS_SESSION_LOCK, WTS_SESSION_UNLOCK, WTS_CONSOLE_DISCONNECT,
                             WTS_CONSOLE_CONNECT, WTS_REMOTE_DISCONNECT, WTS_REMOTE_CONNECT,
                             WTS_SESSION_LOGON}) {
     session(code);
   }
   using E = PresenceEvent;
-  EXPECT_EQ(got, (std::vector<E>{E::DisplayOff, E::DisplayOn, E::DisplayDimmed, E::SessionLocked,
-                                 E::SessionUnlocked, E::ConsoleDisconnected, E::ConsoleConnected,
+  EXPECT_EQ(got, (std::vector<E>{E::DisplayOff, E::DisplayOn, E::DisplayDimmed, E::Suspending,
+                                 E::Resumed, E::Resumed, E::SessionLocked, E::SessionUnlocked,
+                                 E::ConsoleDisconnected, E::ConsoleConnected,
                                  E::RemoteDisconnected, E::RemoteConnected}));
   tk->setPresenceHandler(nullptr);
   display(0);
   session(WTS_SESSION_LOCK);
-  EXPECT_EQ(got.size(), 9u);
+  EXPECT_EQ(got.size(), 12u);
 }
 
 TEST_F(WindowTest, AnOverlayDrawsAFrameAtOnceAndSaysWhenANewSizeLostIt) {
