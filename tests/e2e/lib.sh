@@ -48,11 +48,11 @@ wine_run() {
 wine_run_logged() {
   local log="$1" sign="$2" rc=0
   shift 2
-  wine "$@" >"$log" 2>&1 || rc=$?
+  "${SV_WINE:-wine}" "$@" >"$log" 2>&1 || rc=$?
   if [ "$rc" -ne 0 ] && [ ! -s "$log" ] && [ ! -e "$sign" ]; then
     echo "wine-run: Wine ended with code $rc before $(basename "$1") did anything; started again" >&2
     rc=0
-    wine "$@" >>"$log" 2>&1 || rc=$?
+    "${SV_WINE:-wine}" "$@" >>"$log" 2>&1 || rc=$?
   fi
   return "$rc"
 }
