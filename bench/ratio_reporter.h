@@ -31,8 +31,9 @@ inline double minimum(const std::vector<double>& v) {
 
 // Initializes Google Benchmark with repetitions interleaved by default: ten repetitions of each
 // case in random order, only their aggregates shown. The command line's own flags come after
-// these and win (--benchmark_repetitions=1 gives a single run of each case).
-inline void initialize(int* argc, char** argv) {
+// these and win (--benchmark_repetitions=1 gives a single run of each case). False, with a
+// message, when the command line has a flag that Google Benchmark does not know.
+inline bool initialize(int* argc, char** argv) {
   static char repetitions[] = "--benchmark_repetitions=10";
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
   static char aggregates[] = "--benchmark_display_aggregates_only=true";
@@ -42,8 +43,8 @@ inline void initialize(int* argc, char** argv) {
   args.push_back(nullptr);
   int count = static_cast<int>(args.size()) - 1;
   benchmark::Initialize(&count, args.data());
-  benchmark::ReportUnrecognizedArguments(count, args.data());
   *argc = count;
+  return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
 class CapturingReporter : public benchmark::ConsoleReporter {
@@ -94,11 +95,12 @@ inline double reportRatio(CapturingReporter& r, const std::string& measured,
     return -1;
   }
   const double ratio = m->second.best / b->second.best;
+  const long repetitions = std::min(m->second.repetitions, b->second.repetitions);
   char line[384];
   std::snprintf(line, sizeof line,
-                "%s: best of %ld interleaved repetitions, %.0f ns / %.0f ns of CPU = ratio %.2f "
+                "%s: best of %ld repetition%s, %.0f ns / %.0f ns of CPU = ratio %.2f "
                 "(target at most %.2f): %s; ratio of the medians %.2f",
-                label, std::min(m->second.repetitions, b->second.repetitions), m->second.best,
+                label, repetitions, repetitions == 1 ? "" : "s, interleaved", m->second.best,
                 b->second.best, ratio, target, ratio <= target ? "within target" : "ABOVE TARGET",
                 m->second.median / b->second.median);
   r.GetOutputStream() << line << std::endl;

@@ -154,7 +154,7 @@ BENCHMARK(BM_CopyFrameBytes)->ComputeStatistics("min", sv::bench::minimum);
 }  // namespace
 
 int main(int argc, char** argv) {
-  sv::bench::initialize(&argc, argv);
+  if (!sv::bench::initialize(&argc, argv)) return 1;
   sv::bench::CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   sv::bench::reportRatio(reporter, "BM_RenderFrame", "BM_CopyFrameBytes", 3.0,

@@ -125,7 +125,7 @@ BENCHMARK(BM_CopyBytesIntoFiles)
 }  // namespace
 
 int main(int argc, char** argv) {
-  sv::bench::initialize(&argc, argv);
+  if (!sv::bench::initialize(&argc, argv)) return 1;
   sv::bench::CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   sv::bench::reportRatio(reporter, "BM_UnpackSkinPackage", "BM_CopyBytesIntoFiles", 1.5,
