@@ -129,7 +129,7 @@ wine_services() {
   local p
   for p in $(prefix_pids); do
     [ "$p" = "$1" ] && continue
-    tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qi '\.exe' && echo "$p"
+    tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -qi '\.exe' && echo "$p"
   done
   return 0
 }
@@ -146,7 +146,7 @@ cpu_of() {
 }
 
 is_windows_program() {
-  kill -0 "$1" 2>/dev/null && tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q '\.exe'
+  kill -0 "$1" 2>/dev/null && tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" | grep -q '\.exe'
 }
 
 # launch NAME COMMAND...: starts COMMAND in the background, alone, and lets it settle; leaves its
