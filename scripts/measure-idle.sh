@@ -18,8 +18,7 @@
 # Subjects (bench/win32/idle_loops.cpp for the yardsticks):
 #   bare-timer     a hidden window with a 50 ms timer whose ticks do nothing: the denominator
 #   nothing        no program at all, only the servers and Wine's services: the floor that every
-#                  subject's figure stands on (here Wine's device services keep the wineserver
-#                  busy for a few milliseconds a second with no program running)
+#                  subject's figure stands on
 #   no-timer       a visible 80 x 24 window with a picture painted once, and no timer: the least
 #                  a face on the screen costs
 #   blit-1s        that window, drawn anew with a changed picture once a second through its own
@@ -34,16 +33,20 @@
 # parts), the ratio of the subject's machine time to the bare timer's (summed over the rounds,
 # and each round's), the same ratio with the floor ("nothing") taken from both sides (what the
 # subject adds to an idle machine against what the bare timer adds), and the subject's wake-ups
-# a second. Wake-ups are counted the same way for
-# every subject: the times the kernel put one of the subject's own threads on a CPU (the third
-# field of /proc/PID/task/*/schedstat, summed over its threads) per second of the stretch. Every
-# wake-up counts, and so does every return after being preempted; under Wine one timer tick is
-# several of them, as the thread also sleeps while the wineserver answers each of its requests
-# (the bare 50 ms timer's one thread shows 4 a tick, 80 a second). The servers' wake-ups are not
-# in it (they are in the results file). The CPU
-# time of the prefix's other Wine processes (explorer, services...) and utime + stime of the
-# subject (/proc/PID/stat, 10 ms ticks, a check on the nanoseconds) are kept in the results file
-# beside it; they are not part of the ratio.
+# a second.
+#
+# Wake-ups are counted the same way for every subject: the times the kernel put one of the
+# subject's own threads on a CPU (the third field of /proc/PID/task/*/schedstat, summed over its
+# threads) per second of the stretch. Every wake-up counts, and so does every return after being
+# preempted; under Wine one timer tick is several of them, as the thread also sleeps while the
+# wineserver answers each of its requests (the bare 50 ms timer's one thread shows 4 a tick, 80
+# a second). The servers' wake-ups are not in the figure; they are in the results file.
+#
+# Also in the results file, not in the ratio: utime + stime of the subject (/proc/PID/stat, 10 ms
+# ticks, a check on the nanoseconds) and the CPU time of the prefix's other Windows processes,
+# Wine's services. One of them, the winedevice.exe that holds the HID and USB bus drivers, polls
+# about a thousand times a second here whether a program runs or not (about 4 % of a core); the
+# wineserver itself, with no program running, takes about 4 ms a second (the floor).
 #
 # A measurement, not a test: it fails on nothing but an error. The targets printed beside the
 # skins are what the program is meant to reach on a quiet machine.
@@ -55,7 +58,8 @@
 #   SV_MEASURE_SKINS      the skins to run, separated by blanks (every build/windows/skins/*.qxs)
 #   SV_MEASURE_YARDSTICKS the yardsticks beside the bare timer, separated by blanks
 #                         (nothing no-timer blit-1s blit-loop repaint-loop)
-#   SV_JOBS               the build parallelism (6)
+#   SV_JOBS               the build parallelism (6); it builds the host, the yardsticks and the
+#                         bundled skins only
 # The results of each round are in build/windows/measure-idle/rounds.tsv, the summary in
 # ratios.txt beside it, a screenshot of each subject at the end of its last stretch in *.png.
 set -euo pipefail
