@@ -148,13 +148,13 @@ void BM_CopyFrameBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
 }
 
-BENCHMARK(BM_RenderFrame);
-BENCHMARK(BM_CopyFrameBytes);
+BENCHMARK(BM_RenderFrame)->ComputeStatistics("min", sv::bench::minimum);
+BENCHMARK(BM_CopyFrameBytes)->ComputeStatistics("min", sv::bench::minimum);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  if (!sv::bench::initialize(&argc, argv)) return 1;
   sv::bench::CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   sv::bench::reportRatio(reporter, "BM_RenderFrame", "BM_CopyFrameBytes", 3.0,

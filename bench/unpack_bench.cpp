@@ -115,13 +115,17 @@ void BM_CopyBytesIntoFiles(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
 }
 
-BENCHMARK(BM_UnpackSkinPackage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyBytesIntoFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackSkinPackage)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", sv::bench::minimum);
+BENCHMARK(BM_CopyBytesIntoFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", sv::bench::minimum);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  if (!sv::bench::initialize(&argc, argv)) return 1;
   sv::bench::CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   sv::bench::reportRatio(reporter, "BM_UnpackSkinPackage", "BM_CopyBytesIntoFiles", 1.5,

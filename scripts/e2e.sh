@@ -77,7 +77,7 @@ if [ "${SV_E2E_LEAKS:-1}" != 0 ]; then
   make_fixtures "$LEAK"
   rm -f "$LEAK/skins/beta.qxs"
   set +e
-  wine "$HOST_EXE" leaks --app "$(win_path "$LEAK")" --frames 10000 --restarts 50 | tee "$WORK/leaks.log"
+  wine_run "$HOST_EXE" leaks --app "$(win_path "$LEAK")" --frames 10000 --restarts 50 | tee "$WORK/leaks.log"
   LEAK_STATUS=${PIPESTATUS[0]}
   set -e
   check "GDI and USER objects stay flat" '[ "$LEAK_STATUS" -eq 0 ]'

@@ -9,6 +9,10 @@
 # The folder build/windows/run/ holds what a user unpacks: sellvantorium.exe and skins\. The host
 # runs the same entry function as the executable, in its own process beside the stand-in taskbar,
 # because this Wine draws no child window that belongs to another process.
+#
+# It builds only what the run needs: the program, the host and the bundled skins (drawn and
+# packed by skinforge and qxskin under Wine), not the tests. A first run makes the Wine prefix
+# (about 15 s) while the compiler works, and packs the skins once both are done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -20,9 +24,13 @@ ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-
   wine wine64 xvfb xdotool x11-apps imagemagick
 seconds="${1:-5}"
 
+jobs="${SV_JOBS:-$(nproc)}"
 cmake --preset windows >/dev/null
-wine_prefix_ready
-cmake --build --preset windows -j "${SV_JOBS:-$(nproc)}"
+wine_prefix_ready &
+prefix_job=$!
+cmake --build --preset windows -j "$jobs" --target sellvantorium sv_e2e_host skinforge qxskin
+wait "$prefix_job"
+cmake --build --preset windows -j "$jobs" --target sv_skins
 
 RUN="$BUILD_DIR/run"
 rm -rf "$RUN"

@@ -27,9 +27,11 @@ ctest --preset asan -j "$jobs"
 step "fuzzers, ${SV_FUZZ_SECONDS:-60} s each"
 scripts/fuzz.sh "${SV_FUZZ_SECONDS:-60}"
 
+# Each case runs ten repetitions of at least 0.1 s, interleaved with the other case's; the ratio
+# is of the best CPU time of each (bench/ratio_reporter.h says why).
 step "benchmarks (ratios against plain copies, measured in this run)"
-build/native/bench/unpack_bench --benchmark_min_time=0.5 --benchmark_color=false
-build/native/bench/render_bench --benchmark_min_time=0.5 --benchmark_color=false
+build/native/bench/unpack_bench --benchmark_min_time=0.1 --benchmark_color=false
+build/native/bench/render_bench --benchmark_min_time=0.1 --benchmark_color=false
 
 step "Windows build under Wine: its unit tests, the leak check and the end-to-end scenarios"
 scripts/e2e.sh

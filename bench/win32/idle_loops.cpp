@@ -1,14 +1,18 @@
-// The yardsticks of scripts/measure-idle.sh: two small Win32 programs whose CPU time the
-// program's is measured against, in the same run.
+// The yardsticks of scripts/measure-idle.sh: small Win32 programs whose cost the program's is
+// measured against, in the same run.
 //
-//   sv_idle_loop timer     a hidden window and a 50 ms timer whose ticks do nothing: the least
-//                          that a program woken every 50 ms costs
-//   sv_idle_loop repaint   a visible 80 x 24 window near the bottom right whose picture (a DIB
-//                          section) changes on every 50 ms tick and is invalidated and painted at
-//                          once: what a clock that repaints every tick costs
-//   sv_idle_loop blit      the same window and picture, drawn on every tick straight through the
-//                          window's own device context (CS_OWNDC), as the program draws a frame
-//                          that changed: the least that a face which changes every tick costs
+//   sv_idle_loop timer [MS]    a hidden window and a timer whose ticks do nothing: the least
+//                              that a program woken every MS milliseconds (50) costs
+//   sv_idle_loop repaint [MS]  a visible 80 x 24 window near the bottom right whose picture (a
+//                              DIB section) changes on every tick and is invalidated and painted
+//                              at once: what a clock that repaints every tick costs
+//   sv_idle_loop blit [MS]     the same window and picture, drawn on every tick straight through
+//                              the window's own device context (CS_OWNDC), as the program draws
+//                              a frame that changed: the least that a face which changes every
+//                              tick costs
+//   sv_idle_loop still         the same window and picture, painted once when the window shows
+//                              and never again, with no timer: the least that a face on the
+//                              screen costs, one that never wakes
 //
 // Each runs until it is ended from outside.
 #include <windows.h>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 
 namespace {
 
@@ -98,14 +103,28 @@ bool makePicture(Picture& p) {
   return true;
 }
 
+// A period in milliseconds of 1 to 3,600,000; 0 when the text is none.
+UINT periodOf(const wchar_t* text) {
+  if (!*text) return 0;
+  unsigned long value = 0;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (!std::iswdigit(*c) || value > 3'600'000) return 0;
+    value = value * 10 + static_cast<unsigned long>(*c - L'0');
+  }
+  return value >= 1 && value <= 3'600'000 ? static_cast<UINT>(value) : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const bool repaint = argc >= 2 && std::wcscmp(argv[1], L"repaint") == 0;
-  const bool blit = argc >= 2 && std::wcscmp(argv[1], L"blit") == 0;
-  const bool timer = argc >= 2 && std::wcscmp(argv[1], L"timer") == 0;
-  if (!repaint && !blit && !timer) {
-    std::fputs("usage: sv_idle_loop timer|repaint|blit\n", stderr);
+  const wchar_t* mode = argc >= 2 ? argv[1] : L"";
+  const bool repaint = std::wcscmp(mode, L"repaint") == 0;
+  const bool blit = std::wcscmp(mode, L"blit") == 0;
+  const bool timer = std::wcscmp(mode, L"timer") == 0;
+  const bool still = std::wcscmp(mode, L"still") == 0;
+  const UINT period = argc >= 3 ? periodOf(argv[2]) : kIntervalMs;
+  if ((!repaint && !blit && !timer && !still) || argc > 3 || (still && argc > 2) || period == 0) {
+    std::fputs("usage: sv_idle_loop timer|repaint|blit [MILLISECONDS] | still\n", stderr);
     return 2;
   }
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -119,13 +138,15 @@ int wmain(int argc, wchar_t** argv) {
 
   static Picture picture;
   HWND window = nullptr;
-  if (repaint || blit) {
+  if (repaint || blit || still) {
     if (!makePicture(picture)) return 1;
     gPicture = &picture;
     const int x = GetSystemMetrics(SM_CXSCREEN) - kWidth - 40;
     const int y = GetSystemMetrics(SM_CYSCREEN) - kHeight - 3;
     window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"SvIdleLoop", L"", WS_POPUP, x, y,
                              kWidth, kHeight, nullptr, nullptr, instance, nullptr);
+    // The still window's one picture; its first WM_PAINT shows it, and nothing asks again.
+    if (still) nextFrame(picture);
     ShowWindow(window, SW_SHOWNA);
     if (blit) gOwnDc = GetDC(window);  // kept with the window, never released
   } else {
@@ -133,7 +154,7 @@ int wmain(int argc, wchar_t** argv) {
                              nullptr, instance, nullptr);
   }
   if (!window) return 1;
-  SetTimer(window, kTimerId, kIntervalMs, nullptr);
+  if (!still) SetTimer(window, kTimerId, period, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);

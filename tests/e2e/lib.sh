@@ -16,6 +16,47 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # --- Wine ---------------------------------------------------------------------------------------
 
+# Every start of a Windows program here goes through one of the two helpers below, which keep the
+# rule of cmake/wine-run.sh: now and then Wine ends with a failure code before the program has
+# done anything, and such a start is made once more (said so on stderr). What tells "Wine never
+# ran it" from "it ran and failed" differs with how a start is made:
+#
+# wine_run [--timeout SECONDS] PROGRAM [ARGUMENT...]: in the foreground, through wine-run.sh
+# itself. The sign that the program ran is a byte on its standard output, which comes through as
+# it comes. Wine's `reg` and `cmd /c echo` answer on standard output even when they fail (a
+# missing key prints "reg: Unable to find..."), so a failure they report is never taken for one of
+# Wine's. A silent program (the installer, the program itself) that fails is started once more;
+# every such start here may be made twice (a silent install, a hand-over to a running program).
+# With --timeout the whole of it, a second start included, is bounded (timeout's code 124).
+WINE_RUN="$E2E_ROOT/cmake/wine-run.sh"
+wine_run() {
+  if [ "${1-}" = --timeout ]; then
+    local seconds="$2"
+    shift 2
+    timeout "$seconds" "$WINE_RUN" "$@"
+  else
+    "$WINE_RUN" "$@"
+  fi
+}
+
+# wine_run_logged LOG SIGN PROGRAM [ARGUMENT...]: a long-running program (the host) in the
+# foreground of the caller, which runs it in the background; its output goes to LOG. The sign
+# that it ran is any output in LOG or the file SIGN, which the program writes once it is up (the
+# host's window report, written a tenth of a second after the stand-in taskbar is made). A start
+# that Wine ended with a failure code before either is made once more, its output appended.
+# Returns the program's code.
+wine_run_logged() {
+  local log="$1" sign="$2" rc=0
+  shift 2
+  "${SV_WINE:-wine}" "$@" >"$log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ] && [ ! -s "$log" ] && [ ! -e "$sign" ]; then
+    echo "wine-run: Wine ended with code $rc before $(basename "$1") did anything; started again" >&2
+    rc=0
+    "${SV_WINE:-wine}" "$@" >>"$log" 2>&1 || rc=$?
+  fi
+  return "$rc"
+}
+
 # Creates the prefix once (about 15 s) and sets what the scenarios rely on: Wine draws the windows'
 # frames and captions itself (there is no window manager on the virtual display), which also keeps
 # it from waiting two seconds for a window manager each time a window closes.
@@ -27,7 +68,7 @@ wine_prefix_ready() {
     wineserver -w || true
   fi
   if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wineserver -w || true
   fi
 }
@@ -40,7 +81,7 @@ wine_server_keep() {
   # A server that is already running keeps its own persistence: it ends first.
   timeout 20 wineserver -w 2>/dev/null || true
   wineserver -p </dev/null >/dev/null 2>&1 || true
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  wine_run cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_server_end() {
@@ -93,10 +134,12 @@ start_host() {
   mkdir -p "$HOST_WORK"
   rm -f "$HOST_WORK/report.txt" "$HOST_WORK/commands.txt" "$HOST_WORK/exit-code"
   (
-    wine "$HOST_EXE" run --app "$(win_path "$app")" --clock "$clock" \
+    rc=0
+    wine_run_logged "$HOST_WORK/host.log" "$HOST_WORK/report.txt" \
+      "$HOST_EXE" run --app "$(win_path "$app")" --clock "$clock" \
       --report "$(win_path "$HOST_WORK/report.txt")" \
-      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" >"$HOST_WORK/host.log" 2>&1
-    echo $? >"$HOST_WORK/exit-code"
+      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" || rc=$?
+    echo "$rc" >"$HOST_WORK/exit-code"
   ) &
   HOST_PID=$!
 }
@@ -237,7 +280,7 @@ rect_area() {
 make_fixtures() {
   rm -rf "$1"
   mkdir -p "$1"
-  wine "$HOST_EXE" make-skins "$(win_path "$1/skins")"
+  wine_run "$HOST_EXE" make-skins "$(win_path "$1/skins")"
 }
 
 ini_line() { sed -n "${2}p" "$1" 2>/dev/null | tr -d '\r'; }
@@ -324,7 +367,7 @@ differs_from_render() {
   if [ -n "$ground" ]; then colour+=(--button-face "$(bgr_hex "$ground")"); fi
   if [ -n "$backdrop" ]; then colour+=(--backdrop "$(bgr_hex "$backdrop")"); fi
   rm -f "$bmp" "$WORK/render-scaled.png"
-  wine "$BUILD_DIR/tools/qxskin/qxskin.exe" render "$(win_path "$package")" --time "$time" \
+  wine_run "$BUILD_DIR/tools/qxskin/qxskin.exe" render "$(win_path "$package")" --time "$time" \
     --clock "$((w / scale))x$((h / scale))" "${colour[@]}" -o "$(win_path "$bmp")" >/dev/null 2>&1
   [ -f "$bmp" ] || { echo 99999; return; }
   convert "$bmp" -filter point -resize "$((w))x$((h))!" "$WORK/render-scaled.png"
@@ -403,14 +446,20 @@ start_taskbar_host() {
   mkdir -p "$HOST_WORK"
   rm -f "$HOST_WORK/report.txt" "$HOST_WORK/commands.txt" "$HOST_WORK/exit-code"
   (
-    wine "$HOST_EXE" taskbar --report "$(win_path "$HOST_WORK/report.txt")" \
-      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" >"$HOST_WORK/host.log" 2>&1
-    echo $? >"$HOST_WORK/exit-code"
+    rc=0
+    wine_run_logged "$HOST_WORK/host.log" "$HOST_WORK/report.txt" \
+      "$HOST_EXE" taskbar --report "$(win_path "$HOST_WORK/report.txt")" \
+      --commands "$(win_path "$HOST_WORK/commands.txt")" "$@" || rc=$?
+    echo "$rc" >"$HOST_WORK/exit-code"
   ) &
   HOST_PID=$!
 }
 
 # The real sellvantorium.exe from a folder of its own (the exe beside skins\), in the background.
+# It goes straight to `wine`, without the start-again rule: the program prints nothing and writes
+# no sign of its own that it is up, and may end by itself with a failure code (its own message
+# boxes), so a start Wine failed cannot be told from a run that ended; the scenario that starts it
+# waits for its faces, and a start that failed shows there as no face.
 PROGRAM_PID=""
 start_program() {
   wine "$1/sellvantorium.exe" >"$1/program.log" 2>&1 &

@@ -15,9 +15,9 @@ unix_of() { winepath -u "$1" 2>/dev/null; }
 reg_value() {
   local flag=(/ve)
   [ -n "${2-}" ] && flag=(/v "$2")
-  wine reg query "$1" "${flag[@]}" 2>/dev/null | tr -d '\r' | awk -F'    ' 'NF >= 4 {print $4; exit}'
+  wine_run reg query "$1" "${flag[@]}" 2>/dev/null | tr -d '\r' | awk -F'    ' 'NF >= 4 {print $4; exit}'
 }
-reg_key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+reg_key_exists() { wine_run reg query "$1" >/dev/null 2>&1; }
 # The machine word of a PE file's header: 8664 for x86-64.
 pe_machine() {
   local at
@@ -40,8 +40,8 @@ WINGET="$BUILD_DIR/winget/manifests/s/Sellvantorium/Sellvantorium/3.0.0.2"
 check "its winget manifests have what winget requires, with its SHA-256" \
   '/usr/bin/python3 "$E2E_ROOT/packaging/winget/check_manifests.py" "$WINGET" "$INSTALLER" --version 3.0.0.2'
 
-LOCAL_APPDATA=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r') || true
-ROAMING=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r') || true
+LOCAL_APPDATA=$(wine_run cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r') || true
+ROAMING=$(wine_run cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r') || true
 INSTALL_WIN="$LOCAL_APPDATA\\Programs\\Sellvantorium"
 INSTALL=$(unix_of "$INSTALL_WIN")
 PROGRAMS=$(unix_of "$ROAMING\\Microsoft\\Windows\\Start Menu\\Programs")
@@ -49,13 +49,13 @@ STARTUP="$PROGRAMS/StartUp"
 # Whatever a broken earlier run left in this prefix goes first.
 rm -rf "$INSTALL"
 rm -f "$PROGRAMS/Sellvantorium.lnk" "$STARTUP/Sellvantorium.lnk"
-wine reg delete "$UNINSTALL_KEY" /f >/dev/null 2>&1 || true
-wine reg delete "$CLASSES\\.qxs" /f >/dev/null 2>&1 || true
-wine reg delete "$CLASSES\\Sellvantorium.Skin" /f >/dev/null 2>&1 || true
+wine_run reg delete "$UNINSTALL_KEY" /f >/dev/null 2>&1 || true
+wine_run reg delete "$CLASSES\\.qxs" /f >/dev/null 2>&1 || true
+wine_run reg delete "$CLASSES\\Sellvantorium.Skin" /f >/dev/null 2>&1 || true
 
 T0=$(millis)
 INSTALL_STATUS=0
-wine "$INSTALLER" /S || INSTALL_STATUS=$?
+wine_run "$INSTALLER" /S || INSTALL_STATUS=$?
 echo "  (silent install: $(($(millis) - T0)) ms)"
 check "the silent install succeeds" '[ "$INSTALL_STATUS" -eq 0 ]'
 BUNDLED_SKINS=$(cd "$BUILD_DIR/skins" && ls -- *.qxs | LC_ALL=C sort | paste -sd "|")
@@ -83,7 +83,7 @@ check "its face covers the clock's own magenta" '[ "$(count_colour "$I" "$CLOCK"
 # The installed executable, as the Start menu or the Startup folder starts it.
 T0=$(millis)
 SECOND_STATUS=0
-timeout 20 wine "$INSTALL_WIN\\sellvantorium.exe" || SECOND_STATUS=$?
+wine_run --timeout 20 "$INSTALL_WIN\\sellvantorium.exe" || SECOND_STATUS=$?
 SECOND_MS=$(($(millis) - T0))
 check "a second start ends at once ($SECOND_MS ms, status $SECOND_STATUS)" '[ "$SECOND_STATUS" -eq 0 ] && [ "$SECOND_MS" -le 2000 ]'
 sleep 0.5
@@ -97,7 +97,7 @@ OPEN_EXE=$(sed -E 's/^"([^"]+)" "%1"$/\1/' <<<"$OPEN_COMMAND")
 # What the shell runs for a double click on beta.qxs: the command with the file for %1.
 T0=$(millis)
 OPEN_STATUS=0
-timeout 20 wine "$OPEN_EXE" "$(win_path "$FIXTURES/skins/beta.qxs")" || OPEN_STATUS=$?
+wine_run --timeout 20 "$OPEN_EXE" "$(win_path "$FIXTURES/skins/beta.qxs")" || OPEN_STATUS=$?
 OPEN_MS=$(($(millis) - T0))
 check "the start that opens it ends at once ($OPEN_MS ms)" '[ "$OPEN_STATUS" -eq 0 ] && [ "$OPEN_MS" -le 2000 ]'
 check "the running program shows the new skin" 'wait_for_face "$FIXTURES" beta.qxs "$CLOCK" 20'
@@ -111,7 +111,7 @@ step "scenario: a damaged package gets the message and changes nothing"
 LC_ALL=C sed 's/set\.txt/sat.txt/g' "$FIXTURES/skins/alpha.qxs" >"$FIXTURES/damaged.qxs"
 INI_BEFORE=$(cat "$INSTALL/qx.ini")
 SKINS_BEFORE=$(ls "$INSTALL/skins" | paste -sd "|")
-timeout 20 wine "$OPEN_EXE" "$(win_path "$FIXTURES/damaged.qxs")" || true
+wine_run --timeout 20 "$OPEN_EXE" "$(win_path "$FIXTURES/damaged.qxs")" || true
 not_a_skin_box() { report | grep -F "damaged.qxs" | grep -q -F "не является оболочкой Sellvantorium."; }
 check "the box says the file is no Sellvantorium skin, naming it" 'wait_until 15 not_a_skin_box'
 check "with the program's title" 'box_titles | grep -q -x -F "Sellvantorium v.3.0.0.2"'
@@ -125,7 +125,7 @@ check "qx.ini is as it was" '[ "$(cat "$INSTALL/qx.ini")" = "$INI_BEFORE" ]'
 check "and the face is still the new skin's" 'wait_for_face "$FIXTURES" beta.qxs "$CLOCK" 5'
 
 step "scenario: the silent uninstall ends the program and keeps the skin the user added"
-wine "$INSTALL_WIN\\uninstall.exe" /S || true
+wine_run "$INSTALL_WIN\\uninstall.exe" /S || true
 check "it ends the running program first" 'wait_until 15 "! host_running"'
 stop_host
 # The uninstaller runs on from a copy of itself; it is done when its last traces are gone.
@@ -141,8 +141,8 @@ check "the entry in the list of programs and the association are gone" \
   '! reg_key_exists "$UNINSTALL_KEY" && ! reg_key_exists "$CLASSES\\.qxs"'
 
 step "scenario: install without the Startup shortcut, uninstall with everything"
-wine "$INSTALLER" /S /NOAUTOSTART || true
+wine_run "$INSTALLER" /S /NOAUTOSTART || true
 check "/NOAUTOSTART leaves the Startup folder alone" '[ -f "$INSTALL/sellvantorium.exe" ] && [ -f "$PROGRAMS/Sellvantorium.lnk" ] && [ ! -e "$STARTUP/Sellvantorium.lnk" ]'
 check "and an install over the kept files keeps them" '[ -f "$INSTALL/skins/beta.qxs" ] && [ -f "$INSTALL/qx.ini" ]'
-wine "$INSTALL_WIN\\uninstall.exe" /S /PURGE || true
+wine_run "$INSTALL_WIN\\uninstall.exe" /S /PURGE || true
 check "uninstall /PURGE removes the install folder whole" 'wait_until 30 "[ ! -e \"$INSTALL\" ] && uninstalled"'

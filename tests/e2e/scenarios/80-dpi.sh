@@ -80,7 +80,7 @@ for DPI in 192 144 120; do
   export WINEPREFIX="$WORK/prefix-$DPI"
   rm -rf "$WINEPREFIX"
   cp -a "$BASE_PREFIX" "$WINEPREFIX"
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1
+  wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1
   DPI_FIX="$WORK/dpi-$DPI"
   make_fixtures "$DPI_FIX"
   # A clock of twice the fixture face's size: the face fills it at 192 DPI.
