@@ -206,7 +206,10 @@ TEST_F(TryTest, WhatIsNoSkinIsRefusedWithTheInstallsMessageAndTheFaceStays) {
   // A first start with a package that is no skin says so and starts with the chosen skin.
   tk.forgetRecords();
   test::AppScene fresh;
-  fs::copy(app.path(), fresh.app.path(), fs::copy_options::recursive);
+  fs::create_directory(fresh.app / "skins");
+  for (const char* name : {"skins/a.qxs", "skins/b.qxs", "qx.ini"}) {
+    fs::copy_file(app / name, fresh.app / name);
+  }
   ASSERT_TRUE(fresh.start({pathToUtf8(work / "out"), {"--try", "empty.qxs"}}));
   fresh.tk.advance(100);
   ASSERT_EQ(fresh.tk.messages().size(), 1u);
