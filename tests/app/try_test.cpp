@@ -24,8 +24,7 @@ using test::listFolder;
 using test::readFile;
 using test::writeFile;
 
-constexpr Pixel kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000,
-                kYellow = 0x0000FFFF;
+constexpr Pixel kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000, kYellow = 0x0000FFFF;
 
 std::string plainSkin(Pixel colour) {
   return test::plainSkinPackage({colour});

@@ -1,14 +1,12 @@
 // qxskin watch: a change of the source folder packs, checks and renders once, after the folder
 // has stayed still; a picture that does not load keeps the last good face; and nothing but what
 // the author put there is ever in the source folder.
-#include "watch.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -19,6 +17,7 @@
 #include "pack.h"
 #include "run_qxskin.h"
 #include "support/temp_dir.h"
+#include "watch.h"
 
 namespace sv {
 namespace {

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "commands.h"
-#include "core/byte_io.h"
 #include "core/bmp.h"
+#include "core/byte_io.h"
 #include "core/paths.h"
 
 #ifdef SV_QXSKIN_PNG_GIF

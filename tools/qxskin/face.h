@@ -42,8 +42,7 @@ std::optional<ImageFormat> imageFormatOf(const std::filesystem::path& file);
 extern const char* const kImageOutputRule;
 // The file's bytes in that format (a 24-bit BMP, or an 8-bit truecolour PNG), or why there are
 // none.
-Result<std::vector<std::uint8_t>, std::string> encodeImage(ImageFormat format,
-                                                           const Bitmap& image);
+Result<std::vector<std::uint8_t>, std::string> encodeImage(ImageFormat format, const Bitmap& image);
 
 // A fresh folder under the system's temp folder whose name starts with `prefix`, removed with
 // everything in it at the end; its path is empty when none could be made.

@@ -1,8 +1,8 @@
 #include "watch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -334,8 +334,7 @@ int watchCommand(Args args, std::ostream& out, std::ostream& err) {
   SourceWatch watch(settings, clock, show, out, err);
 
   const InterruptCatch interrupt;
-  out << "watching " << quoted(source) << "; the package is " << quoted(settings.package)
-      << "\n";
+  out << "watching " << quoted(source) << "; the package is " << quoted(settings.package) << "\n";
   if (!show) out << "  (this system has no Sellvantorium to show the face in)\n";
   out << "Ctrl+C ends the watch\n";
   watch.rebuild();

@@ -30,8 +30,8 @@ using SourceState = std::vector<SourceEntry>;
 std::optional<SourceState> readSourceState(const std::filesystem::path& folder);
 
 // Shows a package in the program on this system and says on the two streams what came of it.
-using ShowPackage = std::function<void(const std::filesystem::path& package, std::ostream& out,
-                                       std::ostream& err)>;
+using ShowPackage =
+    std::function<void(const std::filesystem::path& package, std::ostream& out, std::ostream& err)>;
 
 struct WatchSettings {
   std::filesystem::path source;

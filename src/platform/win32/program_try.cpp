@@ -51,8 +51,8 @@ ProgramTry tryInRunningProgram(const fs::path& package) {
     return result;
   }
   const fs::path full = fs::absolute(package, ec);
-  std::wstring line = L"\"" + result.program.wstring() + L"\" --try \"" +
-                      (ec ? package : full).wstring() + L"\"";
+  std::wstring line =
+      L"\"" + result.program.wstring() + L"\" --try \"" + (ec ? package : full).wstring() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

@@ -25,7 +25,7 @@ try_differs() {
 try_expected() {
   wine "$TRY_QX" pack "$(win_path "$TRY_SRC")" -o "$(win_path "$1")" >/dev/null 2>&1 || true
 }
-try_program_folder() { printf '%s\n' "$(md5sum <"$TRY_APP/qx.ini")" $(ls -A "$TRY_APP/skins"); }
+try_program_folder() { printf '%s\n%s\n' "$(md5sum <"$TRY_APP/qx.ini")" "$(ls -A "$TRY_APP/skins")"; }
 try_face_now_is() {
   local d
   d=$(try_differs "$1" "$2")
