@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The start hands over within about three seconds (app/instance.h); the running program's load
-// of the package runs inside that hand-over.
+// The start gives up on the hand-over after about two seconds (platform/win32/instance_gate.h),
+// and the running program loads the package inside the hand-over: room for both.
 constexpr DWORD kStartWaitMs = 15000;
 
 struct HandleCloser {

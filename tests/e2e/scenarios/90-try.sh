@@ -65,9 +65,9 @@ check "qx.ini and skins\\ are as they were, no temp catalog left" \
 
 # A save of the background in the author's editor: a 24-bit BMP of another colour.
 FIRST_FACE=$(md5sum <"$TRY/face.bmp")
-convert -size 48x16 xc:'rgb(0,0,255)' -type TrueColor BMP3:"$TRY/blue.bmp"
+convert -size 48x16 xc:'rgb(0,0,255)' -type TrueColor BMP3:"$TRY/blue.bmp" || true
 SAVED_AT=$(now_ms)
-cp "$TRY/blue.bmp" "$TRY_SRC/back.bmp"
+cp "$TRY/blue.bmp" "$TRY_SRC/back.bmp" || true
 wait_until 10 '[ "$(grep -c "shown on the taskbar by" "$TRY/watch.log")" -ge 2 ]' || true
 echo "  (from the save to the end of the hand-over: $(($(now_ms) - SAVED_AT)) ms, under Wine)"
 try_expected "$TRY/second.qxs"
@@ -86,13 +86,14 @@ check "so does the rendered face" '[ "$(md5sum <"$TRY/face.bmp")" = "$SECOND_FAC
 check "qx.ini and skins\\ are still as they were" '[ "$(try_program_folder)" = "$PROGRAM_FOLDER" ]'
 
 step "scenario: a skin chosen in the menu ends the try"
-open_menu "$CLOCK"
-xdotool mousemove $(centre "$(menu_item_rect "Оболочка")")
+# The watch runs on until Ctrl+C below: nothing on the way may end the script early.
+open_menu "$CLOCK" || true
+xdotool mousemove $(centre "$(menu_item_rect "Оболочка")") || true
 wait_until 5 '[ -n "$(menu_item_rect beta.qxs)" ]' || true
-shot 43-try-menu >/dev/null
+shot 43-try-menu >/dev/null || true
 check "while the package is tried out, no skin of the menu is ticked" \
   '[ -n "$(menu_item_rect beta.qxs)" ] && [ -z "$(ticked_items)" ]'
-click_rect "$(menu_item_rect beta.qxs)"
+click_rect "$(menu_item_rect beta.qxs)" || true
 check "the chosen skin (beta) is shown" 'wait_for_face "$TRY_APP" beta.qxs "$CLOCK" 20'
 check "and qx.ini names it" 'wait_until 5 "ini_names \"$TRY_APP\" beta.qxs"'
 sleep 1
