@@ -44,8 +44,13 @@ bool Application::start(const CommandLine& commandLine) {
   // Asked to end from outside (the uninstaller, before it removes the program): at once, as the
   // exit command does after its question.
   env_.toolkit.setEndRequestHandler([this] { endProcess(); });
-  // Before anything is loaded, so that the load reads the qx.ini just written.
-  installPackages(commandLine);
+  // Before anything is loaded, so that the load reads the qx.ini just written, or shows the
+  // package tried out.
+  if (const std::optional<std::filesystem::path> tried = tryRequest(commandLine)) {
+    if (!tried->empty()) takeTry(*tried);
+  } else {
+    installPackages(commandLine);
+  }
   if (ended_) return false;
   // The load below reads the settings, and a hand-over comes only after it.
   settingsRead_ = true;
@@ -62,7 +67,14 @@ void Application::handOverArrived(std::span<const std::uint8_t> payload) {
   const std::optional<CommandLine> commandLine = decodeHandOver(payload);
   // Anything but a payload of our own format is dropped unread; an empty command line (a second
   // start without arguments) asks for nothing.
-  if (!commandLine || !installPackages(*commandLine) || ended_) return;
+  if (!commandLine) return;
+  if (const std::optional<std::filesystem::path> tried = tryRequest(*commandLine)) {
+    if (!tried->empty() && takeTry(*tried) && !ended_) showTriedPackage();
+    return;
+  }
+  if (!installPackages(*commandLine) || ended_) return;
+  // The package just installed is shown, as it is without a try.
+  endTry();
   // The skin list was read when frmMain loaded; the new package must be in the menu.
   if (FrmMain* m = frmMain()) m->reloadSkinList();
   restartCycle();
@@ -82,6 +94,36 @@ bool Application::installPackages(const CommandLine& commandLine) {
   // A failed write leaves the old choice; the package is in the menu all the same.
   writeSettingsFile(env_.appFolder, *shown, currentAnimationSwitch(), codec());
   return true;
+}
+
+bool Application::takeTry(const std::filesystem::path& package) {
+  if (const std::optional<MessageSpec> refusal =
+          packageRefusal(package, codec(), PackageNameUse::Nowhere)) {
+    env_.toolkit.showMessage(*refusal);
+    return false;
+  }
+  triedPackage_ = package;
+  return true;
+}
+
+bool Application::tryStillShowable() {
+  if (triedPackage_.empty()) return false;
+  if (checkPackageFile(triedPackage_) == PackageCheck::Skin) return true;
+  endTry();
+  return false;
+}
+
+void Application::showTriedPackage() {
+  // Inside a message box of a load that is still running: that load must end first, and the
+  // restart cycle brings the overlay back after it, as it does for an install.
+  if (frmView_ && frmView_->loading()) {
+    restartCycle();
+    return;
+  }
+  // An author tries each change as it is saved: the overlay goes and comes back with the new
+  // face at once, and no splash comes up over the author's work every time.
+  unloadFrmView();
+  showFrmView();
 }
 
 bool Application::currentAnimationSwitch() const {

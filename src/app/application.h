@@ -43,8 +43,20 @@ class Application {
   bool start(const CommandLine& commandLine = {});
 
   // What another start of the program handed over (the bytes of app/instance.h, outside input):
-  // the packages it names are installed and the last one shown through the restart cycle.
+  // the packages it names are installed and the last one shown through the restart cycle, or the
+  // package of `--try PACKAGE` is shown at once.
   void handOverArrived(std::span<const std::uint8_t> payload);
+
+  // --- A package tried out (`--try PACKAGE`, app/skin_install.h) ---
+  // frmView loads it in place of the skin qx.ini names, until the next try, a change of skin in
+  // the menu or the chooser, or the end of the process. It is never copied into the skins folder
+  // and qx.ini is never written for it. Empty when no package is tried out.
+  const std::filesystem::path& triedPackage() const { return triedPackage_; }
+  // For a load: whether the tried package is still a package that can be shown. One that has
+  // gone or become no skin since (its author's tool took it away) ends the try, without a word.
+  bool tryStillShowable();
+  // A skin chosen in the menu or the chooser ends the try.
+  void endTry() { triedPackage_.clear(); }
 
   Toolkit& toolkit() { return env_.toolkit; }
   const std::filesystem::path& appFolder() const { return env_.appFolder; }
@@ -96,6 +108,11 @@ class Application {
   // Installs the packages the command line names; true when one was installed and qx.ini now
   // names the last of them.
   bool installPackages(const CommandLine& commandLine);
+  // Checks the package of a try as an install does and takes it as the tried package; false,
+  // after the install's message, when it cannot be shown.
+  bool takeTry(const std::filesystem::path& package);
+  // Shows the tried package now: frmView is loaded anew, without the splash of a restart.
+  void showTriedPackage();
   // The animation switch qx.ini gives now: a load has read it, or, before the first load, the
   // file on disk (on when there is none, as the default writer would make it).
   bool currentAnimationSwitch() const;
@@ -104,6 +121,7 @@ class Application {
   bool ended_ = false;
   bool settingsRead_ = false;
   SleepReasons presence_;
+  std::filesystem::path triedPackage_;
   std::uint8_t aboutFrameCounter_ = 0;
   // Made first and dropped last: every frmView asks it where the taskbars are.
   std::unique_ptr<ShellWatch> shellWatch_;

@@ -104,7 +104,9 @@ void FrmMain::mnuSetupClick() {
 
 void FrmMain::mnuSkinNameClick(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= menu_.skinItems.size()) return;
-  // A failed write still restarts: the overlay then loads what the file holds.
+  // A failed write still restarts: the overlay then loads what the file holds. A package tried
+  // out gives way to the skin chosen.
+  app_.endTry();
   writeSettingsFile(app_.appFolder(), menu_.skinItems[static_cast<std::size_t>(index)].caption,
                     app_.settings.animationEnabled, app_.codec());
   app_.restartCycle();

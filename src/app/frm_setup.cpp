@@ -61,7 +61,9 @@ std::string FrmSetup::selectedName() const {
 }
 
 void FrmSetup::writeChoice(const std::string& skinName, bool animationOn) {
-  // A failed write still restarts; the overlay then loads what the file holds.
+  // A failed write still restarts; the overlay then loads what the file holds. A package tried
+  // out gives way to the choice.
+  app_.endTry();
   writeSettingsFile(app_.appFolder(), skinName, animationOn, app_.codec());
   app_.restartCycle();
 }

@@ -165,23 +165,36 @@ FacePlace FrmView::attachToTrayClock(const TaskbarPlacement* primary) {
 }
 
 bool FrmView::readSettingsFile() {
-  const auto writeDefault = [this] {
+  // A package tried out writes no qx.ini: where the default file would be written, its text is
+  // read as it would be, and the file stays missing.
+  const bool trying = app_.tryStillShowable();
+  std::string unwrittenDefault;
+  const auto writeDefault = [this, trying, &unwrittenDefault] {
     FrmMain* frmMain = app_.frmMain();  // its first use may end the process (no skin)
     if (!frmMain) return false;
-    writeSettingsFile(app_.appFolder(), frmMain->selectFirstSkin(), true, app_.codec());
+    if (trying) {
+      unwrittenDefault = settingsFileText(frmMain->selectFirstSkin(), true, app_.codec());
+    } else {
+      writeSettingsFile(app_.appFolder(), frmMain->selectFirstSkin(), true, app_.codec());
+    }
     return true;
   };
-  const SettingsReadResult read =
+  SettingsReadResult read =
       sv::readSettingsFile(app_.appFolder(), app_.settings, app_.codec(), writeDefault);
   if (read.outcome == SettingsRead::ProcessEnded) return false;
+  if (!unwrittenDefault.empty()) {
+    read.skinNameOfPass = readSettingsText(unwrittenDefault, app_.settings, app_.codec());
+  }
 
-  // The second half: tick the current skin, then load the skin named in this pass.
+  // The second half: tick the current skin, then load the skin named in this pass. The package
+  // tried out is none of the menu's skins: no item is ticked while it is shown.
   FrmMain* frmMain = app_.frmMain();
   if (!frmMain) return false;
-  frmMain->tickSkinItems(app_.settings.skinFileName);
+  frmMain->tickSkinItems(trying ? std::string() : app_.settings.skinFileName);
 
   const std::filesystem::path package =
-      appPath(app_.appFolder(), std::string(kSkinsPrefix) + read.skinNameOfPass);
+      trying ? app_.triedPackage()
+             : appPath(app_.appFolder(), std::string(kSkinsPrefix) + read.skinNameOfPass);
   const LoadOutcome outcome = loadSkin(LoadEnvironment{app_.appFolder(), app_.codec()}, package,
                                        app_.skinState, skin_, *this);
   if (outcome != LoadOutcome::Loaded) return false;

@@ -84,6 +84,13 @@ fs::path argumentPath(std::string_view workingFolder, std::string_view argument)
   return pathFromUtf8(workingFolder) / path;
 }
 
+std::optional<fs::path> tryRequest(const CommandLine& commandLine) {
+  const std::vector<std::string>& arguments = commandLine.arguments;
+  if (arguments.empty() || arguments.front() != kTryOption) return std::nullopt;
+  if (arguments.size() != 2) return fs::path();
+  return argumentPath(commandLine.workingFolder, arguments[1]);
+}
+
 PackageCheck checkPackageFile(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return PackageCheck::Unreadable;
@@ -95,29 +102,35 @@ PackageCheck checkPackageFile(const fs::path& file) {
   return probe.found ? PackageCheck::Skin : PackageCheck::NoSettingsMember;
 }
 
-InstallOutcome installSkinPackage(Toolkit& toolkit, const fs::path& appFolder,
-                                  const AnsiCodec& codec, const fs::path& source) {
-  InstallOutcome outcome;
-  const auto refuse = [&toolkit, &outcome](const MessageSpec& message) {
-    toolkit.showMessage(message);
-    outcome.result = InstallResult::Refused;
-    return outcome;
-  };
-
+std::optional<MessageSpec> packageRefusal(const fs::path& source, const AnsiCodec& codec,
+                                          PackageNameUse use) {
   const PackageCheck check = checkPackageFile(source);
-  if (check == PackageCheck::Unreadable) return refuse(unreadableFileMessage(source));
+  if (check == PackageCheck::Unreadable) return unreadableFileMessage(source);
   const std::string name = pathToUtf8(source.filename());
   // The skin list shows "*.qxs" files only: under another name the package could never be chosen.
-  if (!matchesSkinPattern(name)) {
-    return refuse(notASkinMessage(source, NotASkinReason::NotQxsName));
-  }
+  if (!matchesSkinPattern(name)) return notASkinMessage(source, NotASkinReason::NotQxsName);
   // qx.ini holds the name in the ANSI code page; a name it cannot hold could never be shown
   // again after a restart. Renaming it behind the user's back would be a surprise, so it is
   // refused with the reason.
-  if (!codec.fromUtf8(name)) return refuse(nameOutsideCodePageMessage(name));
-  if (check == PackageCheck::NoSettingsMember) {
-    return refuse(notASkinMessage(source, NotASkinReason::NoSettingsMember));
+  if (use == PackageNameUse::InSettingsFile && !codec.fromUtf8(name)) {
+    return nameOutsideCodePageMessage(name);
   }
+  if (check == PackageCheck::NoSettingsMember) {
+    return notASkinMessage(source, NotASkinReason::NoSettingsMember);
+  }
+  return std::nullopt;
+}
+
+InstallOutcome installSkinPackage(Toolkit& toolkit, const fs::path& appFolder,
+                                  const AnsiCodec& codec, const fs::path& source) {
+  InstallOutcome outcome;
+  if (const std::optional<MessageSpec> refusal =
+          packageRefusal(source, codec, PackageNameUse::InSettingsFile)) {
+    toolkit.showMessage(*refusal);
+    outcome.result = InstallResult::Refused;
+    return outcome;
+  }
+  const std::string name = pathToUtf8(source.filename());
 
   const fs::path skinsFolder = appPath(appFolder, kSkinsFolder);
   outcome.skinName = name;

@@ -1,13 +1,17 @@
 // Installing a skin package that a start names on its command line (a double click on a "*.qxs"
 // file runs the program so): the checks the file must pass, the copy into the skins folder
-// beside the program, and the question before a package of the same name is replaced.
+// beside the program, and the question before a package of the same name is replaced. And the
+// command line that asks to show a package for a while without installing it.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/instance.h"
 #include "core/text_codec.h"
+#include "ui/message.h"
 #include "ui/toolkit.h"
 
 namespace sv {
@@ -17,6 +21,13 @@ namespace sv {
 // argument names nothing.
 std::filesystem::path argumentPath(std::string_view workingFolder, std::string_view argument);
 
+// `--try PACKAGE`: show PACKAGE (a path as argumentPath takes it) for a while, without copying it
+// anywhere or writing qx.ini.
+inline constexpr std::string_view kTryOption = "--try";
+// No value when the command line does not start with the option; an empty path when it does but
+// is not followed by exactly one path (it then asks for nothing).
+std::optional<std::filesystem::path> tryRequest(const CommandLine& commandLine);
+
 enum class PackageCheck {
   Skin,              // a package in which the scanner finds a "set.txt" member
   NoSettingsMember,  // readable, but no "set.txt" member in it
@@ -25,6 +36,16 @@ enum class PackageCheck {
 
 // Runs the package scanner over the whole file, writing nothing.
 PackageCheck checkPackageFile(const std::filesystem::path& file);
+
+// What the name of a package must allow besides: a package that is installed is named in qx.ini,
+// which holds the name in the ANSI code page; one that is only tried out is named nowhere.
+enum class PackageNameUse { InSettingsFile, Nowhere };
+
+// Why `source` cannot be shown as a skin, as the message box that says so; no value when it can.
+// Installing and trying a package out check the same: a readable file with a "*.qxs" name and a
+// "set.txt" member, and for an install a name qx.ini can hold.
+std::optional<MessageSpec> packageRefusal(const std::filesystem::path& source,
+                                          const AnsiCodec& codec, PackageNameUse use);
 
 enum class InstallResult {
   Installed,   // the package is in the skins folder under `skinName`

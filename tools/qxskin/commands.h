@@ -26,6 +26,10 @@ int newCommand(Args args, std::ostream& out, std::ostream& err);
 // build only: it needs giflib).
 int previewCommand(Args args, std::ostream& out, std::ostream& err);
 
+// `qxskin watch SRC [--clock WxH] [-o FACE]`: packs, checks, renders and shows SRC again on every
+// change until Ctrl+C (tools/qxskin/watch.h).
+int watchCommand(Args args, std::ostream& out, std::ostream& err);
+
 // Reports, in one English line on `err`, what the program makes of a version stamp of `package`
 // that is not the accepted one.
 void reportVersion(const std::filesystem::path& package, const VersionMismatch& mismatch,

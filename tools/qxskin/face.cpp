@@ -1,5 +1,7 @@
 #include "face.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <ostream>
 #include <random>
@@ -7,8 +9,13 @@
 #include <system_error>
 
 #include "commands.h"
+#include "core/bmp.h"
 #include "core/byte_io.h"
 #include "core/paths.h"
+
+#ifdef SV_QXSKIN_PNG_GIF
+#include "image_writers.h"
+#endif
 
 namespace sv::qxskin {
 namespace {
@@ -34,33 +41,6 @@ int daysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
-
-// A fresh application folder under the system's temp folder, removed with everything in it.
-class TempAppFolder {
- public:
-  TempAppFolder() {
-    std::random_device rd;
-    std::mt19937_64 gen(rd());
-    std::error_code ec;
-    const auto base = std::filesystem::temp_directory_path(ec);
-    if (ec) return;
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      auto candidate = base / ("qxskin-render-" + std::to_string(gen()));
-      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
-    }
-  }
-  ~TempAppFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempAppFolder(const TempAppFolder&) = delete;
-  TempAppFolder& operator=(const TempAppFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace
 
@@ -136,6 +116,49 @@ std::optional<Pixel> parseColour(std::string_view text) {
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
   if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
+}
+
+TempFolder::TempFolder(std::string_view prefix) {
+  std::random_device rd;
+  std::mt19937_64 gen(rd());
+  std::error_code ec;
+  const auto base = std::filesystem::temp_directory_path(ec);
+  if (ec) return;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    auto candidate = base / (std::string(prefix) + std::to_string(gen()));
+    if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+  }
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+#ifdef SV_QXSKIN_PNG_GIF
+const char* const kImageOutputRule = "must end in .bmp or .png";
+#else
+const char* const kImageOutputRule = "must end in .bmp (this build of qxskin writes no PNG)";
+#endif
+
+std::optional<ImageFormat> imageFormatOf(const std::filesystem::path& file) {
+  std::string ext = pathToUtf8(file.extension());
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".bmp") return ImageFormat::Bmp;
+#ifdef SV_QXSKIN_PNG_GIF
+  if (ext == ".png") return ImageFormat::Png;
+#endif
+  return std::nullopt;
+}
+
+Result<std::vector<std::uint8_t>, std::string> encodeImage(ImageFormat format,
+                                                           const Bitmap& image) {
+#ifdef SV_QXSKIN_PNG_GIF
+  if (format == ImageFormat::Png) return encodePng(image);
+#endif
+  (void)format;
+  return encodeBmp24(image);
 }
 
 bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -216,7 +239,7 @@ std::unique_ptr<ToolFace> ToolFace::load(const std::filesystem::path& package,
     }
   }
   auto face = std::unique_ptr<ToolFace>(new ToolFace());
-  TempAppFolder app;
+  TempFolder app("qxskin-render-");
   if (app.path().empty()) {
     err << name << ": cannot create a temporary application folder\n";
     return nullptr;

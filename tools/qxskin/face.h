@@ -15,6 +15,7 @@
 
 #include "core/bitmap.h"
 #include "core/clock.h"
+#include "core/result.h"
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
 
@@ -32,6 +33,31 @@ std::optional<Size> parseSize(std::string_view text);
 std::optional<Pixel> parseColour(std::string_view text);
 
 bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// The picture files a face is written as, told by the name's extension (either case): .bmp, and
+// .png in the build that has libspng.
+enum class ImageFormat { Bmp, Png };
+std::optional<ImageFormat> imageFormatOf(const std::filesystem::path& file);
+// What a name must end in, for a message: "must end in .bmp or .png".
+extern const char* const kImageOutputRule;
+// The file's bytes in that format (a 24-bit BMP, or an 8-bit truecolour PNG), or why there are
+// none.
+Result<std::vector<std::uint8_t>, std::string> encodeImage(ImageFormat format, const Bitmap& image);
+
+// A fresh folder under the system's temp folder whose name starts with `prefix`, removed with
+// everything in it at the end; its path is empty when none could be made.
+class TempFolder {
+ public:
+  explicit TempFolder(std::string_view prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // The options every command that shows a face takes: --date, --animation, --clock,
 // --button-face, --backdrop and -o/--output.

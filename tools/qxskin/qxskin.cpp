@@ -225,6 +225,22 @@ const std::vector<Command>& commands() {
        "bits per channel.\n",
        previewCommand},
 #endif
+      {"watch", "qxskin watch SRC [--clock WxH] [-o FACE]",
+       "pack, check and show a skin source folder on every change",
+       "Packs SRC, prints what check finds and renders the face at the time of now, then does it\n"
+       "again each time a file of SRC changes (a look a few times a second; one rebuild once the\n"
+       "folder has stayed still for a moment, within a second of the last write). -o FACE writes\n"
+       "the face there (a name ending in .bmp"
+#ifdef SV_QXSKIN_PNG_GIF
+       " or .png"
+#endif
+       "; not inside SRC), --clock WxH the face centred\n"
+       "in a clock of that size. A picture that does not load, or a folder that does not pack,\n"
+       "prints why and leaves the last good face in place. On Windows, while Sellvantorium runs,\n"
+       "the sellvantorium.exe beside qxskin.exe shows each good package on the taskbar at once\n"
+       "(sellvantorium.exe --try PACKAGE), without installing it. The package goes into a\n"
+       "temporary folder, never into SRC, and is removed when Ctrl+C ends the watch.\n",
+       watchCommand},
   };
   return list;
 }

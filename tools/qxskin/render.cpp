@@ -24,40 +24,8 @@
 #include "overlay/tooltip.h"
 #include "skin/load_skin.h"
 
-#ifdef SV_QXSKIN_PNG_GIF
-#include "image_writers.h"
-#endif
-
 namespace sv::qxskin {
 namespace {
-
-enum class ImageFormat { Bmp, Png };
-
-#ifdef SV_QXSKIN_PNG_GIF
-constexpr const char* kOutputRule = "must end in .bmp or .png";
-#else
-constexpr const char* kOutputRule = "must end in .bmp (this build of qxskin writes no PNG)";
-#endif
-
-std::optional<ImageFormat> formatOf(const std::filesystem::path& out) {
-  std::string ext = pathToUtf8(out.extension());
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".bmp") return ImageFormat::Bmp;
-#ifdef SV_QXSKIN_PNG_GIF
-  if (ext == ".png") return ImageFormat::Png;
-#endif
-  return std::nullopt;
-}
-
-// The file's bytes in the format its name asks for, or why there are none.
-Result<std::vector<std::uint8_t>, std::string> encodeAs(ImageFormat format, const Bitmap& image) {
-#ifdef SV_QXSKIN_PNG_GIF
-  if (format == ImageFormat::Png) return encodePng(image);
-#endif
-  (void)format;
-  return encodeBmp24(image);
-}
 
 struct RenderOptions {
   std::filesystem::path package;
@@ -101,8 +69,8 @@ std::optional<RenderOptions> parseRenderOptions(Args args, std::ostream& err) {
     return fail("--time \"" + *timeText + "\" is no time of the form HH:MM:SS");
   }
   if (o.face.output.empty()) return fail("-o OUT is required");
-  if (!formatOf(o.face.output)) {
-    return fail("the output " + quoted(o.face.output) + " " + kOutputRule);
+  if (!imageFormatOf(o.face.output)) {
+    return fail("the output " + quoted(o.face.output) + " " + kImageOutputRule);
   }
   return o;
 }
@@ -124,7 +92,7 @@ int renderCommand(Args args, std::ostream& out, std::ostream& err) {
     err << "qxskin render: " << quoted(o.package) << ": the face has no pixels to write\n";
     return 1;
   }
-  const auto bytes = encodeAs(*formatOf(o.face.output), image);
+  const auto bytes = encodeImage(*imageFormatOf(o.face.output), image);
   if (!bytes) {
     err << "qxskin render: " << quoted(o.face.output) << ": " << bytes.error() << "\n";
     return 1;

@@ -68,23 +68,21 @@ int runSellvantorium(HINSTANCE instance, const std::filesystem::path& appFolder,
   // The claim comes before any window: a later start must find the owner window of the running
   // instance, never one of its own.
   Win32InstanceGate gate;
-  return startInstance(gate, commandLine,
-                       [&] {
-                         Win32Toolkit toolkit(instance, std::move(automationSource));
-                         SystemClock clock;
-                         SplitMixRandom random;
-                         const AppEnvironment env{toolkit, appFolder, clock, random};
-                         std::function<void(Application*)> observer;
-                         if (running) {
-                           observer = [&running, &toolkit](Application* app) {
-                             running(app, app ? &toolkit : nullptr);
-                           };
-                         }
-                         return runApplication(
-                             env, commandLine, [&toolkit] { return toolkit.runMessageLoop(); },
-                             observer);
-                       })
-      .exitCode;
+  const StartResult started = startInstance(gate, commandLine, [&] {
+    Win32Toolkit toolkit(instance, std::move(automationSource));
+    SystemClock clock;
+    SplitMixRandom random;
+    const AppEnvironment env{toolkit, appFolder, clock, random};
+    std::function<void(Application*)> observer;
+    if (running) {
+      observer = [&running, &toolkit](Application* app) { running(app, app ? &toolkit : nullptr); };
+    }
+    return runApplication(
+        env, commandLine, [&toolkit] { return toolkit.runMessageLoop(); }, observer);
+  });
+  // A start that could not reach the running instance says so to whoever started it (qxskin
+  // watch runs `sellvantorium.exe --try PACKAGE` and reports it).
+  return started.role == StartRole::Unreached ? 1 : started.exitCode;
 }
 
 }  // namespace sv::win

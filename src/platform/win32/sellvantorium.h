@@ -34,7 +34,8 @@ CommandLine processCommandLine();
 
 // Runs the program with `appFolder` as its application folder until the process ends. When
 // another instance runs in the session already, `commandLine` is handed over to it instead and
-// this returns at once, having shown nothing. `automationSource` stands in for the UI Automation
+// this returns at once, having shown nothing: 0 when it was handed over, 1 when the running
+// instance could not be reached. `automationSource` stands in for the UI Automation
 // search (the end-to-end host's stand-in shells); empty, the system's search runs. `running`,
 // when given, is told the application and its toolkit once it has started, and null for both
 // before they go.
