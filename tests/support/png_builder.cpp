@@ -1,0 +1,390 @@
+#include "support/png_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace sv::test {
+namespace {
+
+void put32(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v >> 24);
+  out += static_cast<char>(v >> 16);
+  out += static_cast<char>(v >> 8);
+  out += static_cast<char>(v);
+}
+
+// Appends `bits` bits of `value`, the highest first, to a row that is filled byte by byte.
+class BitWriter {
+ public:
+  explicit BitWriter(std::string& out) : out_(out) {}
+  void put(std::uint16_t value, int bits) {
+    if (bits == 16) {
+      out_ += static_cast<char>(value >> 8);
+      out_ += static_cast<char>(value);
+      return;
+    }
+    for (int b = bits - 1; b >= 0; --b) {
+      current_ = static_cast<std::uint8_t>(current_ << 1 | ((value >> b) & 1));
+      if (++used_ == 8) flush();
+    }
+  }
+  // Pads the last byte of a row with zero bits.
+  void endRow() {
+    if (used_ == 0) return;
+    current_ = static_cast<std::uint8_t>(current_ << (8 - used_));
+    flush();
+  }
+
+ private:
+  void flush() {
+    out_ += static_cast<char>(current_);
+    current_ = 0;
+    used_ = 0;
+  }
+  std::string& out_;
+  std::uint8_t current_ = 0;
+  int used_ = 0;
+};
+
+// The Adam7 passes: first column and row, and the steps between them.
+struct Pass {
+  int x0, y0, dx, dy;
+};
+constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+// The filtered rows (each with filter type 0) of the whole picture or of each pass in turn.
+std::string scanlines(const PngSpec& spec) {
+  const int channels = channelsOf(spec.colour);
+  std::string raw;
+  BitWriter bits(raw);
+  auto pixel = [&](int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(spec.width) +
+                            static_cast<std::size_t>(x)) *
+                           static_cast<std::size_t>(channels);
+    for (int c = 0; c < channels; ++c)
+      bits.put(spec.samples.at(at + static_cast<std::size_t>(c)), spec.bitDepth);
+  };
+  const Pass whole{0, 0, 1, 1};
+  const std::vector<Pass> passes = spec.interlaced
+                                       ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7))
+                                       : std::vector<Pass>{whole};
+  for (const Pass& p : passes) {
+    if (p.x0 >= spec.width || p.y0 >= spec.height) continue;  // an empty pass has no rows
+    for (int y = p.y0; y < spec.height; y += p.dy) {
+      raw += '\0';
+      for (int x = p.x0; x < spec.width; x += p.dx) pixel(x, y);
+      bits.endRow();
+    }
+  }
+  return raw;
+}
+
+std::uint32_t adler32(const std::string& data) {
+  std::uint32_t a = 1, b = 0;
+  for (const char c : data) {
+    a = (a + static_cast<std::uint8_t>(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  return b << 16 | a;
+}
+
+// A zlib stream of stored deflate blocks.
+std::string zlibStored(const std::string& data) {
+  std::string out = "\x78\x01";
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(65535, data.size() - at);
+    const bool last = at + n == data.size();
+    out += static_cast<char>(last ? 1 : 0);
+    out += static_cast<char>(n & 0xFF);
+    out += static_cast<char>(n >> 8);
+    out += static_cast<char>(~n & 0xFF);
+    out += static_cast<char>((~n >> 8) & 0xFF);
+    out.append(data, at, n);
+    at += n;
+  } while (at < data.size());
+  put32(out, adler32(data));
+  return out;
+}
+
+std::uint8_t scaled(std::uint16_t v, int depth) {
+  if (depth == 16) return static_cast<std::uint8_t>(std::lround(v / 257.0));
+  return static_cast<std::uint8_t>(v * 255 / ((1 << depth) - 1));
+}
+
+}  // namespace
+
+int channelsOf(PngColour colour) {
+  switch (colour) {
+    case PngColour::Grey:
+    case PngColour::Palette:
+      return 1;
+    case PngColour::GreyAlpha:
+      return 2;
+    case PngColour::Rgb:
+      return 3;
+    case PngColour::Rgba:
+      return 4;
+  }
+  return 1;
+}
+
+std::uint32_t crc32Of(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+  std::string out;
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string body = type + data;
+  out += body;
+  put32(out, crc32Of(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  return out;
+}
+
+std::vector<std::uint8_t> encodePng(const PngSpec& spec) {
+  const std::size_t count = static_cast<std::size_t>(spec.width) *
+                            static_cast<std::size_t>(spec.height) *
+                            static_cast<std::size_t>(channelsOf(spec.colour));
+  if (spec.samples.size() != count) {
+    ADD_FAILURE() << "encodePng: " << spec.samples.size() << " samples for " << count;
+    return {};
+  }
+  std::string file = "\x89PNG\r\n\x1a\n";
+  std::string ihdr;
+  put32(ihdr, static_cast<std::uint32_t>(spec.width));
+  put32(ihdr, static_cast<std::uint32_t>(spec.height));
+  ihdr += static_cast<char>(spec.bitDepth);
+  ihdr += static_cast<char>(spec.colour);
+  ihdr += '\0';  // deflate
+  ihdr += '\0';  // adaptive filtering
+  ihdr += static_cast<char>(spec.interlaced ? 1 : 0);
+  file += pngChunk("IHDR", ihdr);
+  for (const auto& [type, data] : spec.extraChunks) file += pngChunk(type, data);
+  if (!spec.palette.empty()) {
+    std::string plte;
+    for (const auto& entry : spec.palette) {
+      for (const std::uint8_t c : entry) plte += static_cast<char>(c);
+    }
+    file += pngChunk("PLTE", plte);
+  }
+  if (!spec.paletteAlpha.empty()) {
+    file += pngChunk("tRNS", std::string(spec.paletteAlpha.begin(), spec.paletteAlpha.end()));
+  }
+  if (spec.transparentColour) {
+    std::string trns;
+    const int n = spec.colour == PngColour::Grey ? 1 : 3;
+    for (int i = 0; i < n; ++i) {
+      trns += static_cast<char>((*spec.transparentColour)[static_cast<std::size_t>(i)] >> 8);
+      trns += static_cast<char>((*spec.transparentColour)[static_cast<std::size_t>(i)]);
+    }
+    file += pngChunk("tRNS", trns);
+  }
+  file += pngChunk("IDAT", zlibStored(scanlines(spec)));
+  file += pngChunk("IEND", "");
+  return {file.begin(), file.end()};
+}
+
+std::vector<std::uint8_t> expectedRgba(const PngSpec& spec) {
+  const int channels = channelsOf(spec.colour);
+  const std::size_t pixels =
+      static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+  std::vector<std::uint8_t> out;
+  out.reserve(pixels * 4);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint16_t* s = spec.samples.data() + i * static_cast<std::size_t>(channels);
+    const int d = spec.bitDepth;
+    switch (spec.colour) {
+      case PngColour::Grey: {
+        const std::uint8_t g = scaled(s[0], d);
+        const bool key = spec.transparentColour && (*spec.transparentColour)[0] == s[0];
+        out.insert(out.end(), {g, g, g, static_cast<std::uint8_t>(key ? 0 : 255)});
+        break;
+      }
+      case PngColour::Rgb: {
+        const bool key = spec.transparentColour && (*spec.transparentColour)[0] == s[0] &&
+                         (*spec.transparentColour)[1] == s[1] &&
+                         (*spec.transparentColour)[2] == s[2];
+        out.insert(out.end(), {scaled(s[0], d), scaled(s[1], d), scaled(s[2], d),
+                               static_cast<std::uint8_t>(key ? 0 : 255)});
+        break;
+      }
+      case PngColour::Palette: {
+        if (s[0] >= spec.palette.size()) {
+          out.insert(out.end(), {0, 0, 0, 255});
+          break;
+        }
+        const auto& entry = spec.palette[s[0]];
+        const std::uint8_t alpha = s[0] < spec.paletteAlpha.size() ? spec.paletteAlpha[s[0]] : 255;
+        out.insert(out.end(), {entry[0], entry[1], entry[2], alpha});
+        break;
+      }
+      case PngColour::GreyAlpha: {
+        const std::uint8_t g = scaled(s[0], d);
+        out.insert(out.end(), {g, g, g, scaled(s[1], d)});
+        break;
+      }
+      case PngColour::Rgba:
+        out.insert(out.end(), {scaled(s[0], d), scaled(s[1], d), scaled(s[2], d), scaled(s[3], d)});
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace sv::test
+
+namespace sv::test {
+namespace {
+
+// SplitMix64: the same samples on every build.
+class Samples {
+ public:
+  explicit Samples(std::uint64_t seed) : state_(seed) {}
+  std::uint16_t below(std::uint32_t n) { return static_cast<std::uint16_t>(next() % n); }
+
+ private:
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::uint64_t state_;
+};
+
+// Alpha values that meet the threshold of 128 from both sides, at 8 and at 16 bits: 32767 and
+// 32768 are either side of half, and 32896 is 128 x 257.
+constexpr std::uint16_t kAlpha8[] = {0, 1, 127, 128, 254, 255, 200, 60};
+constexpr std::uint16_t kAlpha16[] = {0, 1, 32767, 32768, 32896, 65534, 65535, 128, 129, 40000};
+
+PngSpec random(int width, int height, PngColour colour, int depth, std::uint64_t seed) {
+  PngSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.colour = colour;
+  spec.bitDepth = depth;
+  Samples rnd(seed);
+  const int channels = channelsOf(colour);
+  const bool alpha = colour == PngColour::GreyAlpha || colour == PngColour::Rgba;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    for (int c = 0; c < channels; ++c) {
+      if (alpha && c == channels - 1) {
+        spec.samples.push_back(depth == 16 ? kAlpha16[i % std::size(kAlpha16)]
+                                           : kAlpha8[i % std::size(kAlpha8)]);
+      } else {
+        spec.samples.push_back(rnd.below(1u << depth));
+      }
+    }
+  }
+  return spec;
+}
+
+PngSpec palette(int width, int height, int depth, int entries, bool withAlpha, std::uint64_t seed) {
+  PngSpec spec = random(width, height, PngColour::Palette, depth, seed);
+  Samples rnd(seed * 7 + 1);
+  for (auto& s : spec.samples) s = rnd.below(static_cast<std::uint32_t>(entries));
+  for (int i = 0; i < entries; ++i) {
+    spec.palette.push_back({static_cast<std::uint8_t>(rnd.below(256)),
+                            static_cast<std::uint8_t>(rnd.below(256)),
+                            static_cast<std::uint8_t>(rnd.below(256))});
+  }
+  // Fewer alpha entries than colours: the entries after them are opaque.
+  if (withAlpha) {
+    for (int i = 0; i < std::max(1, entries - 1); ++i) {
+      spec.paletteAlpha.push_back(
+          static_cast<std::uint8_t>(kAlpha8[static_cast<std::size_t>(i) % std::size(kAlpha8)]));
+    }
+  }
+  return spec;
+}
+
+// A transparent colour that the picture holds: the sample values of its first pixel.
+PngSpec keyed(PngSpec spec) {
+  const int n = spec.colour == PngColour::Grey ? 1 : 3;
+  std::array<std::uint16_t, 3> key{};
+  for (int i = 0; i < n; ++i)
+    key[static_cast<std::size_t>(i)] = spec.samples[static_cast<std::size_t>(i)];
+  // A few more pixels of that colour, away from the first.
+  const std::size_t pixels = spec.samples.size() / static_cast<std::size_t>(n);
+  for (std::size_t p = 5; p < pixels; p += 7) {
+    for (int i = 0; i < n; ++i)
+      spec.samples[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] =
+          key[static_cast<std::size_t>(i)];
+  }
+  spec.transparentColour = key;
+  return spec;
+}
+
+PngSpec interlaced(PngSpec spec) {
+  spec.interlaced = true;
+  return spec;
+}
+
+// Gamma 1.0, the sRGB chromaticities, an sRGB intent and a colour profile of made-up bytes.
+PngSpec withColourChunks(PngSpec spec) {
+  std::string gama;
+  put32(gama, 100000);
+  std::string chrm;
+  for (const std::uint32_t v : {31270u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u}) {
+    put32(chrm, v);
+  }
+  // iCCP: a name, a NUL, the compression method 0, and a zlib stream of the profile's bytes.
+  const std::string profile(132, '\x2a');
+  spec.extraChunks = {{"gAMA", gama},
+                      {"cHRM", chrm},
+                      {"iCCP", std::string("made-up profile") + '\0' + '\0' + zlibStored(profile)}};
+  return spec;
+}
+
+}  // namespace
+
+std::vector<NamedPng> everyKindOfPng() {
+  using C = PngColour;
+  std::vector<NamedPng> kinds = {
+      {"grey 1-bit", random(9, 5, C::Grey, 1, 1)},
+      {"grey 2-bit", random(9, 5, C::Grey, 2, 2)},
+      {"grey 4-bit", random(9, 5, C::Grey, 4, 3)},
+      {"grey 8-bit", random(9, 5, C::Grey, 8, 4)},
+      {"grey 16-bit", random(9, 5, C::Grey, 16, 5)},
+      {"grey 2-bit, a transparent grey", keyed(random(9, 5, C::Grey, 2, 6))},
+      {"grey 8-bit, a transparent grey", keyed(random(9, 5, C::Grey, 8, 7))},
+      {"grey 16-bit, a transparent grey", keyed(random(9, 5, C::Grey, 16, 8))},
+      {"grey and alpha 8-bit", random(9, 5, C::GreyAlpha, 8, 9)},
+      {"grey and alpha 16-bit", random(9, 5, C::GreyAlpha, 16, 10)},
+      {"RGB 8-bit", random(9, 5, C::Rgb, 8, 11)},
+      {"RGB 16-bit", random(9, 5, C::Rgb, 16, 12)},
+      {"RGB 8-bit, a transparent colour", keyed(random(9, 5, C::Rgb, 8, 13))},
+      {"RGB 16-bit, a transparent colour", keyed(random(9, 5, C::Rgb, 16, 14))},
+      {"RGBA 8-bit", random(9, 5, C::Rgba, 8, 15)},
+      {"RGBA 16-bit", random(9, 5, C::Rgba, 16, 16)},
+      {"palette 1-bit", palette(9, 5, 1, 2, false, 17)},
+      {"palette 2-bit", palette(9, 5, 2, 3, false, 18)},
+      {"palette 4-bit with tRNS", palette(9, 5, 4, 11, true, 19)},
+      {"palette 8-bit", palette(9, 5, 8, 200, false, 20)},
+      {"palette 8-bit with tRNS", palette(9, 5, 8, 40, true, 21)},
+      {"RGBA 8-bit interlaced", interlaced(random(11, 9, C::Rgba, 8, 22))},
+      {"RGBA 16-bit interlaced", interlaced(random(11, 9, C::Rgba, 16, 23))},
+      {"grey 2-bit interlaced", interlaced(random(11, 9, C::Grey, 2, 24))},
+      {"grey and alpha 16-bit interlaced", interlaced(random(11, 9, C::GreyAlpha, 16, 25))},
+      {"palette 4-bit with tRNS interlaced", interlaced(palette(11, 9, 4, 9, true, 26))},
+      {"RGB 16-bit interlaced, a transparent colour",
+       interlaced(keyed(random(11, 9, C::Rgb, 16, 27)))},
+      {"RGB 8-bit with gamma and a colour profile", withColourChunks(random(9, 5, C::Rgb, 8, 28))},
+      {"RGBA 16-bit with gamma and a colour profile",
+       withColourChunks(random(9, 5, C::Rgba, 16, 29))},
+  };
+  return kinds;
+}
+
+}  // namespace sv::test
