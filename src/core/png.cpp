@@ -119,8 +119,7 @@ Result<RgbaPicture, PngFailure> decodePng(std::span<const std::uint8_t> file, Pn
   }
   if (width * height > limits.maxPixels) {
     return Failure{PngFailure{PngError::TooLarge,
-                              std::to_string(width) + " x " + std::to_string(height) +
-                                  " pixels, more than " + std::to_string(limits.maxPixels)}};
+                              std::to_string(width) + " x " + std::to_string(height) + " pixels"}};
   }
 
   if (auto damaged = damagedChunks(file)) return Failure{std::move(*damaged)};
