@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace sv::test {
 namespace {
@@ -56,28 +57,75 @@ struct Pass {
 constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
-// The filtered rows (each with filter type 0) of the whole picture or of each pass in turn.
+int paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// One row filtered by `type` (0 none, 1 Sub, 2 Up, 3 Average, 4 Paeth) against the row above it
+// (all zeros for the first row of a pass); `bpp` is the bytes of a pixel, at least 1.
+std::string filtered(const std::string& row, const std::string& above, int type, std::size_t bpp) {
+  std::string out(1, static_cast<char>(type));
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const int x = static_cast<std::uint8_t>(row[i]);
+    const int a = i >= bpp ? static_cast<std::uint8_t>(row[i - bpp]) : 0;
+    const int b = static_cast<std::uint8_t>(above[i]);
+    const int c = i >= bpp ? static_cast<std::uint8_t>(above[i - bpp]) : 0;
+    int predicted = 0;
+    switch (type) {
+      case 1:
+        predicted = a;
+        break;
+      case 2:
+        predicted = b;
+        break;
+      case 3:
+        predicted = (a + b) / 2;
+        break;
+      case 4:
+        predicted = paeth(a, b, c);
+        break;
+      default:
+        break;
+    }
+    out += static_cast<char>((x - predicted) & 0xFF);
+  }
+  return out;
+}
+
+// The rows of the whole picture, or of each pass in turn, each with its filter type: 0, or with
+// `spec.filtered` the five types in turn.
 std::string scanlines(const PngSpec& spec) {
   const int channels = channelsOf(spec.colour);
+  const std::size_t bpp =
+      std::max<std::size_t>(1, static_cast<std::size_t>(channels * spec.bitDepth) / 8);
   std::string raw;
-  BitWriter bits(raw);
-  auto pixel = [&](int x, int y) {
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(spec.width) +
-                            static_cast<std::size_t>(x)) *
-                           static_cast<std::size_t>(channels);
-    for (int c = 0; c < channels; ++c)
-      bits.put(spec.samples.at(at + static_cast<std::size_t>(c)), spec.bitDepth);
-  };
   const Pass whole{0, 0, 1, 1};
   const std::vector<Pass> passes = spec.interlaced
                                        ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7))
                                        : std::vector<Pass>{whole};
+  int rows = 0;
   for (const Pass& p : passes) {
     if (p.x0 >= spec.width || p.y0 >= spec.height) continue;  // an empty pass has no rows
+    std::string above;
     for (int y = p.y0; y < spec.height; y += p.dy) {
-      raw += '\0';
-      for (int x = p.x0; x < spec.width; x += p.dx) pixel(x, y);
+      std::string row;
+      BitWriter bits(row);
+      for (int x = p.x0; x < spec.width; x += p.dx) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(spec.width) +
+                                static_cast<std::size_t>(x)) *
+                               static_cast<std::size_t>(channels);
+        for (int c = 0; c < channels; ++c) {
+          bits.put(spec.samples.at(at + static_cast<std::size_t>(c)), spec.bitDepth);
+        }
+      }
       bits.endRow();
+      if (above.empty()) above.assign(row.size(), '\0');
+      raw += filtered(row, above, spec.filtered ? rows % 5 : 0, bpp);
+      above = row;
+      ++rows;
     }
   }
   return raw;
@@ -151,7 +199,11 @@ std::string pngChunk(const std::string& type, const std::string& data) {
   return out;
 }
 
-std::vector<std::uint8_t> encodePng(const PngSpec& spec) {
+std::string storedDeflate(const std::string& data) {
+  return zlibStored(data);
+}
+
+std::vector<std::uint8_t> encodePng(const PngSpec& spec, const Deflate& deflate) {
   const std::size_t count = static_cast<std::size_t>(spec.width) *
                             static_cast<std::size_t>(spec.height) *
                             static_cast<std::size_t>(channelsOf(spec.colour));
@@ -189,7 +241,7 @@ std::vector<std::uint8_t> encodePng(const PngSpec& spec) {
     }
     file += pngChunk("tRNS", trns);
   }
-  file += pngChunk("IDAT", zlibStored(scanlines(spec)));
+  file += pngChunk("IDAT", deflate(scanlines(spec)));
   file += pngChunk("IEND", "");
   return {file.begin(), file.end()};
 }
@@ -331,6 +383,11 @@ PngSpec interlaced(PngSpec spec) {
   return spec;
 }
 
+PngSpec filtered(PngSpec spec) {
+  spec.filtered = true;
+  return spec;
+}
+
 // Gamma 1.0, the sRGB chromaticities, an sRGB intent and a colour profile of made-up bytes.
 PngSpec withColourChunks(PngSpec spec) {
   std::string gama;
@@ -354,30 +411,31 @@ std::vector<NamedPng> everyKindOfPng() {
   std::vector<NamedPng> kinds = {
       {"grey 1-bit", random(9, 5, C::Grey, 1, 1)},
       {"grey 2-bit", random(9, 5, C::Grey, 2, 2)},
-      {"grey 4-bit", random(9, 5, C::Grey, 4, 3)},
+      {"grey 4-bit, filtered rows", filtered(random(9, 5, C::Grey, 4, 3))},
       {"grey 8-bit", random(9, 5, C::Grey, 8, 4)},
-      {"grey 16-bit", random(9, 5, C::Grey, 16, 5)},
+      {"grey 16-bit, filtered rows", filtered(random(9, 5, C::Grey, 16, 5))},
       {"grey 2-bit, a transparent grey", keyed(random(9, 5, C::Grey, 2, 6))},
       {"grey 8-bit, a transparent grey", keyed(random(9, 5, C::Grey, 8, 7))},
       {"grey 16-bit, a transparent grey", keyed(random(9, 5, C::Grey, 16, 8))},
-      {"grey and alpha 8-bit", random(9, 5, C::GreyAlpha, 8, 9)},
+      {"grey and alpha 8-bit, filtered rows", filtered(random(9, 5, C::GreyAlpha, 8, 9))},
       {"grey and alpha 16-bit", random(9, 5, C::GreyAlpha, 16, 10)},
-      {"RGB 8-bit", random(9, 5, C::Rgb, 8, 11)},
+      {"RGB 8-bit, filtered rows", filtered(random(9, 5, C::Rgb, 8, 11))},
       {"RGB 16-bit", random(9, 5, C::Rgb, 16, 12)},
       {"RGB 8-bit, a transparent colour", keyed(random(9, 5, C::Rgb, 8, 13))},
       {"RGB 16-bit, a transparent colour", keyed(random(9, 5, C::Rgb, 16, 14))},
       {"RGBA 8-bit", random(9, 5, C::Rgba, 8, 15)},
-      {"RGBA 16-bit", random(9, 5, C::Rgba, 16, 16)},
+      {"RGBA 16-bit, filtered rows", filtered(random(9, 5, C::Rgba, 16, 16))},
       {"palette 1-bit", palette(9, 5, 1, 2, false, 17)},
       {"palette 2-bit", palette(9, 5, 2, 3, false, 18)},
       {"palette 4-bit with tRNS", palette(9, 5, 4, 11, true, 19)},
       {"palette 8-bit", palette(9, 5, 8, 200, false, 20)},
-      {"palette 8-bit with tRNS", palette(9, 5, 8, 40, true, 21)},
-      {"RGBA 8-bit interlaced", interlaced(random(11, 9, C::Rgba, 8, 22))},
+      {"palette 8-bit with tRNS, filtered rows", filtered(palette(9, 5, 8, 40, true, 21))},
+      {"RGBA 8-bit interlaced, filtered rows", filtered(interlaced(random(11, 9, C::Rgba, 8, 22)))},
       {"RGBA 16-bit interlaced", interlaced(random(11, 9, C::Rgba, 16, 23))},
-      {"grey 2-bit interlaced", interlaced(random(11, 9, C::Grey, 2, 24))},
+      {"grey 2-bit interlaced, filtered rows", filtered(interlaced(random(11, 9, C::Grey, 2, 24)))},
       {"grey and alpha 16-bit interlaced", interlaced(random(11, 9, C::GreyAlpha, 16, 25))},
-      {"palette 4-bit with tRNS interlaced", interlaced(palette(11, 9, 4, 9, true, 26))},
+      {"palette 4-bit with tRNS interlaced, filtered rows",
+       filtered(interlaced(palette(11, 9, 4, 9, true, 26)))},
       {"RGB 16-bit interlaced, a transparent colour",
        interlaced(keyed(random(11, 9, C::Rgb, 16, 27)))},
       {"RGB 8-bit with gamma and a colour profile", withColourChunks(random(9, 5, C::Rgb, 8, 28))},

@@ -1,12 +1,14 @@
 // The PNG files of the tests, written by the tests themselves: every colour type and bit depth,
-// palettes with and without tRNS, a transparent colour, Adam7 interlacing and extra chunks. The
-// image data goes into stored (uncompressed) deflate blocks, so the writer needs no library and
-// builds for Windows too, where the same files go through the system's decoder. Beside each file
+// palettes with and without tRNS, a transparent colour, Adam7 interlacing, the five row filters
+// and extra chunks. The image data goes into stored (uncompressed) deflate blocks unless the
+// caller compresses it, so the writer needs no library and builds for Windows too, where the same
+// files go through the system's decoder. Beside each file
 // it works out what a correct decoder reads from it, from the PNG standard's rules alone.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +27,8 @@ struct PngSpec {
   PngColour colour = PngColour::Rgba;
   int bitDepth = 8;  // 1, 2, 4, 8 or 16, as the colour type allows
   bool interlaced = false;
+  // Rows filtered by the five filter types in turn (None, Sub, Up, Average, Paeth); else None.
+  bool filtered = false;
   // channelsOf(colour) samples a pixel, row after row, each below 2^bitDepth: grey; red, green,
   // blue; a palette index; grey and alpha; red, green, blue and alpha.
   std::vector<std::uint16_t> samples;
@@ -36,8 +40,13 @@ struct PngSpec {
   std::vector<std::pair<std::string, std::string>> extraChunks;
 };
 
+// Makes the zlib stream of the image data.
+using Deflate = std::function<std::string(const std::string&)>;
+// Stored (uncompressed) deflate blocks, which need no library.
+std::string storedDeflate(const std::string& data);
+
 // The file: the signature, IHDR, the extra chunks, PLTE, tRNS, one IDAT, IEND.
-std::vector<std::uint8_t> encodePng(const PngSpec& spec);
+std::vector<std::uint8_t> encodePng(const PngSpec& spec, const Deflate& deflate = storedDeflate);
 
 // What a correct decoder reads: red, green, blue and alpha at 8 bits a pixel, row after row,
 // samples of fewer bits scaled to 8 (v * 255 / (2^depth - 1)), 16-bit samples rounded to the
