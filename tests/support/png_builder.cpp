@@ -404,6 +404,14 @@ PngSpec withColourChunks(PngSpec spec) {
   return spec;
 }
 
+// The sRGB chunk (perceptual intent) and the gamma that goes with it, 1/2.2.
+PngSpec withSrgb(PngSpec spec) {
+  std::string gama;
+  put32(gama, 45455);
+  spec.extraChunks = {{"sRGB", std::string(1, '\0')}, {"gAMA", gama}};
+  return spec;
+}
+
 }  // namespace
 
 std::vector<NamedPng> everyKindOfPng() {
@@ -439,6 +447,7 @@ std::vector<NamedPng> everyKindOfPng() {
       {"RGB 16-bit interlaced, a transparent colour",
        interlaced(keyed(random(11, 9, C::Rgb, 16, 27)))},
       {"RGB 8-bit with gamma and a colour profile", withColourChunks(random(9, 5, C::Rgb, 8, 28))},
+      {"RGBA 8-bit marked sRGB, with gamma", withSrgb(random(9, 5, C::Rgba, 8, 30))},
       {"RGBA 16-bit with gamma and a colour profile",
        withColourChunks(random(9, 5, C::Rgba, 16, 29))},
   };

@@ -128,6 +128,10 @@ void widenTo16BitRgba(const std::vector<std::uint8_t>& raw, std::size_t pixels, 
 
 Result<PngSamples, PngFailure> decodePngSamples(std::span<const std::uint8_t> file,
                                                 std::size_t maxPixels) {
+  // A stream over memory takes a 32-bit size.
+  if (file.size() > 0xFFFFFFFFu) {
+    return Failure{PngFailure{PngError::Damaged, "the file is larger than 4 GiB"}};
+  }
   const ComScope com;
   ComPtr<IWICImagingFactory> factory;
   HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
