@@ -17,7 +17,7 @@ namespace {
 using test::encodePng;
 using test::expectedRgba;
 using test::PngColour;
-using test::PngSpec;
+using test::PngFixture;
 
 // The first pixel where two RGBA pictures of the same size differ, or "" when none does.
 std::string firstDifference(const std::vector<std::uint8_t>& got,
@@ -45,12 +45,12 @@ std::string firstDifference(const std::vector<std::uint8_t>& got,
 TEST(Png, EveryKindReadsAsItsPixelValues) {
   for (const test::NamedPng& kind : test::everyKindOfPng()) {
     SCOPED_TRACE(kind.name);
-    const auto decoded = decodePng(encodePng(kind.spec));
+    const auto decoded = decodePng(encodePng(kind.fixture));
     ASSERT_TRUE(decoded.ok()) << describe(decoded.error().error) << ": " << decoded.error().detail;
     const RgbaPicture& picture = decoded.value();
-    EXPECT_EQ(picture.width, kind.spec.width);
-    EXPECT_EQ(picture.height, kind.spec.height);
-    EXPECT_EQ(firstDifference(picture.rgba, expectedRgba(kind.spec), picture.width), "");
+    EXPECT_EQ(picture.width, kind.fixture.width);
+    EXPECT_EQ(picture.height, kind.fixture.height);
+    EXPECT_EQ(firstDifference(picture.rgba, expectedRgba(kind.fixture), picture.width), "");
   }
 }
 
@@ -60,15 +60,15 @@ TEST(Png, EveryKindReadsAsItsPixelValues) {
 TEST(Png, AnIndexPastThePaletteReadsAsOpaqueBlackOnEveryBuild) {
   for (const int depth : {2, 8}) {
     SCOPED_TRACE(depth);
-    PngSpec spec;
-    spec.width = 4;
-    spec.height = 1;
-    spec.colour = PngColour::Palette;
-    spec.bitDepth = depth;
-    spec.samples = {0, 1, 3, 2};
-    spec.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
-    spec.paletteAlpha = {100, 200};
-    const auto decoded = decodePng(encodePng(spec));
+    PngFixture fixture;
+    fixture.width = 4;
+    fixture.height = 1;
+    fixture.colour = PngColour::Palette;
+    fixture.bitDepth = depth;
+    fixture.samples = {0, 1, 3, 2};
+    fixture.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+    fixture.paletteAlpha = {100, 200};
+    const auto decoded = decodePng(encodePng(fixture));
     ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
     const std::vector<std::uint8_t> want = {10, 20, 30, 100, 40, 50, 60, 200,
                                             0,  0,  0,  255, 70, 80, 90, 255};
@@ -122,17 +122,17 @@ TEST(Png, PaletteIndicesOfEveryWidthTakeTheirColours) {
 
 // A small RGBA picture whose file the cases below take apart.
 std::vector<std::uint8_t> goodFile() {
-  PngSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.samples.assign(24, 0x80);
-  return encodePng(spec);
+  PngFixture fixture;
+  fixture.width = 3;
+  fixture.height = 2;
+  fixture.samples.assign(24, 0x80);
+  return encodePng(fixture);
 }
 
 std::vector<std::uint8_t> withIhdr(std::uint32_t width, std::uint32_t height) {
-  PngSpec spec;
-  spec.samples.assign(4, 0);
-  std::vector<std::uint8_t> file = encodePng(spec);
+  PngFixture fixture;
+  fixture.samples.assign(4, 0);
+  std::vector<std::uint8_t> file = encodePng(fixture);
   // Width and height at bytes 16 to 23; the IHDR's CRC is written again over them.
   for (int i = 0; i < 4; ++i) {
     file[static_cast<std::size_t>(16 + i)] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
@@ -192,7 +192,7 @@ TEST(Png, BadFilesAreRefusedWithTheReason) {
   }
   // What both decoders take: a wrong checksum of an ancillary chunk (the chunk is dropped) and
   // bytes after IEND.
-  PngSpec text;
+  PngFixture text;
   text.samples.assign(4, 0x40);
   text.extraChunks = {{"tEXt", std::string("Comment") + '\0' + "made by the test"}};
   std::vector<std::uint8_t> badText = encodePng(text);

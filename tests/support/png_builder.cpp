@@ -96,34 +96,35 @@ std::string filtered(const std::string& row, const std::string& above, int type,
 }
 
 // The rows of the whole picture, or of each pass in turn, each with its filter type: 0, or with
-// `spec.filtered` the five types in turn.
-std::string scanlines(const PngSpec& spec) {
-  const int channels = channelsOf(spec.colour);
+// `fixture.filtered` the five types in turn.
+std::string scanlines(const PngFixture& fixture) {
+  const int channels = channelsOf(fixture.colour);
   const std::size_t bpp =
-      std::max<std::size_t>(1, static_cast<std::size_t>(channels * spec.bitDepth) / 8);
+      std::max<std::size_t>(1, static_cast<std::size_t>(channels * fixture.bitDepth) / 8);
   std::string raw;
   const Pass whole{0, 0, 1, 1};
-  const std::vector<Pass> passes = spec.interlaced
+  const std::vector<Pass> passes = fixture.interlaced
                                        ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7))
                                        : std::vector<Pass>{whole};
   int rows = 0;
   for (const Pass& p : passes) {
-    if (p.x0 >= spec.width || p.y0 >= spec.height) continue;  // an empty pass has no rows
+    if (p.x0 >= fixture.width || p.y0 >= fixture.height) continue;  // an empty pass has no rows
     std::string above;
-    for (int y = p.y0; y < spec.height; y += p.dy) {
+    for (int y = p.y0; y < fixture.height; y += p.dy) {
       std::string row;
       BitWriter bits(row);
-      for (int x = p.x0; x < spec.width; x += p.dx) {
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(spec.width) +
-                                static_cast<std::size_t>(x)) *
-                               static_cast<std::size_t>(channels);
+      for (int x = p.x0; x < fixture.width; x += p.dx) {
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(fixture.width) +
+             static_cast<std::size_t>(x)) *
+            static_cast<std::size_t>(channels);
         for (int c = 0; c < channels; ++c) {
-          bits.put(spec.samples.at(at + static_cast<std::size_t>(c)), spec.bitDepth);
+          bits.put(fixture.samples.at(at + static_cast<std::size_t>(c)), fixture.bitDepth);
         }
       }
       bits.endRow();
       if (above.empty()) above.assign(row.size(), '\0');
-      raw += filtered(row, above, spec.filtered ? rows % 5 : 0, bpp);
+      raw += filtered(row, above, fixture.filtered ? rows % 5 : 0, bpp);
       above = row;
       ++rows;
     }
@@ -203,80 +204,81 @@ std::string storedDeflate(const std::string& data) {
   return zlibStored(data);
 }
 
-std::vector<std::uint8_t> encodePng(const PngSpec& spec, const Deflate& deflate) {
-  const std::size_t count = static_cast<std::size_t>(spec.width) *
-                            static_cast<std::size_t>(spec.height) *
-                            static_cast<std::size_t>(channelsOf(spec.colour));
-  if (spec.samples.size() != count) {
-    ADD_FAILURE() << "encodePng: " << spec.samples.size() << " samples for " << count;
+std::vector<std::uint8_t> encodePng(const PngFixture& fixture, const Deflate& deflate) {
+  const std::size_t count = static_cast<std::size_t>(fixture.width) *
+                            static_cast<std::size_t>(fixture.height) *
+                            static_cast<std::size_t>(channelsOf(fixture.colour));
+  if (fixture.samples.size() != count) {
+    ADD_FAILURE() << "encodePng: " << fixture.samples.size() << " samples for " << count;
     return {};
   }
   std::string file = "\x89PNG\r\n\x1a\n";
   std::string ihdr;
-  put32(ihdr, static_cast<std::uint32_t>(spec.width));
-  put32(ihdr, static_cast<std::uint32_t>(spec.height));
-  ihdr += static_cast<char>(spec.bitDepth);
-  ihdr += static_cast<char>(spec.colour);
+  put32(ihdr, static_cast<std::uint32_t>(fixture.width));
+  put32(ihdr, static_cast<std::uint32_t>(fixture.height));
+  ihdr += static_cast<char>(fixture.bitDepth);
+  ihdr += static_cast<char>(fixture.colour);
   ihdr += '\0';  // deflate
   ihdr += '\0';  // adaptive filtering
-  ihdr += static_cast<char>(spec.interlaced ? 1 : 0);
+  ihdr += static_cast<char>(fixture.interlaced ? 1 : 0);
   file += pngChunk("IHDR", ihdr);
-  for (const auto& [type, data] : spec.extraChunks) file += pngChunk(type, data);
-  if (!spec.palette.empty()) {
+  for (const auto& [type, data] : fixture.extraChunks) file += pngChunk(type, data);
+  if (!fixture.palette.empty()) {
     std::string plte;
-    for (const auto& entry : spec.palette) {
+    for (const auto& entry : fixture.palette) {
       for (const std::uint8_t c : entry) plte += static_cast<char>(c);
     }
     file += pngChunk("PLTE", plte);
   }
-  if (!spec.paletteAlpha.empty()) {
-    file += pngChunk("tRNS", std::string(spec.paletteAlpha.begin(), spec.paletteAlpha.end()));
+  if (!fixture.paletteAlpha.empty()) {
+    file += pngChunk("tRNS", std::string(fixture.paletteAlpha.begin(), fixture.paletteAlpha.end()));
   }
-  if (spec.transparentColour) {
+  if (fixture.transparentColour) {
     std::string trns;
-    const int n = spec.colour == PngColour::Grey ? 1 : 3;
+    const int n = fixture.colour == PngColour::Grey ? 1 : 3;
     for (int i = 0; i < n; ++i) {
-      trns += static_cast<char>((*spec.transparentColour)[static_cast<std::size_t>(i)] >> 8);
-      trns += static_cast<char>((*spec.transparentColour)[static_cast<std::size_t>(i)]);
+      trns += static_cast<char>((*fixture.transparentColour)[static_cast<std::size_t>(i)] >> 8);
+      trns += static_cast<char>((*fixture.transparentColour)[static_cast<std::size_t>(i)]);
     }
     file += pngChunk("tRNS", trns);
   }
-  file += pngChunk("IDAT", deflate(scanlines(spec)));
+  file += pngChunk("IDAT", deflate(scanlines(fixture)));
   file += pngChunk("IEND", "");
   return {file.begin(), file.end()};
 }
 
-std::vector<std::uint8_t> expectedRgba(const PngSpec& spec) {
-  const int channels = channelsOf(spec.colour);
+std::vector<std::uint8_t> expectedRgba(const PngFixture& fixture) {
+  const int channels = channelsOf(fixture.colour);
   const std::size_t pixels =
-      static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+      static_cast<std::size_t>(fixture.width) * static_cast<std::size_t>(fixture.height);
   std::vector<std::uint8_t> out;
   out.reserve(pixels * 4);
   for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint16_t* s = spec.samples.data() + i * static_cast<std::size_t>(channels);
-    const int d = spec.bitDepth;
-    switch (spec.colour) {
+    const std::uint16_t* s = fixture.samples.data() + i * static_cast<std::size_t>(channels);
+    const int d = fixture.bitDepth;
+    switch (fixture.colour) {
       case PngColour::Grey: {
         const std::uint8_t g = scaled(s[0], d);
-        const bool key = spec.transparentColour && (*spec.transparentColour)[0] == s[0];
+        const bool key = fixture.transparentColour && (*fixture.transparentColour)[0] == s[0];
         out.insert(out.end(), {g, g, g, static_cast<std::uint8_t>(key ? 0 : 255)});
         break;
       }
       case PngColour::Rgb: {
-        const bool key = spec.transparentColour && (*spec.transparentColour)[0] == s[0] &&
-                         (*spec.transparentColour)[1] == s[1] &&
-                         (*spec.transparentColour)[2] == s[2];
+        const bool key = fixture.transparentColour && (*fixture.transparentColour)[0] == s[0] &&
+                         (*fixture.transparentColour)[1] == s[1] &&
+                         (*fixture.transparentColour)[2] == s[2];
         out.insert(out.end(), {scaled(s[0], d), scaled(s[1], d), scaled(s[2], d),
                                static_cast<std::uint8_t>(key ? 0 : 255)});
         break;
       }
       case PngColour::Palette: {
-        if (s[0] >= spec.palette.size()) {
+        if (s[0] >= fixture.palette.size()) {
           out.insert(out.end(), {0, 0, 0, 255});
           break;
         }
-        const auto& entry = spec.palette[s[0]];
-        const std::uint8_t alpha = s[0] < spec.paletteAlpha.size() ? spec.paletteAlpha[s[0]] : 255;
+        const auto& entry = fixture.palette[s[0]];
+        const std::uint8_t alpha =
+            s[0] < fixture.paletteAlpha.size() ? fixture.paletteAlpha[s[0]] : 255;
         out.insert(out.end(), {entry[0], entry[1], entry[2], alpha});
         break;
       }
@@ -319,12 +321,12 @@ class Samples {
 constexpr std::uint16_t kAlpha8[] = {0, 1, 127, 128, 254, 255, 200, 60};
 constexpr std::uint16_t kAlpha16[] = {0, 1, 32767, 32768, 32896, 65534, 65535, 128, 129, 40000};
 
-PngSpec random(int width, int height, PngColour colour, int depth, std::uint64_t seed) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colour = colour;
-  spec.bitDepth = depth;
+PngFixture random(int width, int height, PngColour colour, int depth, std::uint64_t seed) {
+  PngFixture fixture;
+  fixture.width = width;
+  fixture.height = height;
+  fixture.colour = colour;
+  fixture.bitDepth = depth;
   Samples rnd(seed);
   const int channels = channelsOf(colour);
   const bool alpha = colour == PngColour::GreyAlpha || colour == PngColour::Rgba;
@@ -332,64 +334,65 @@ PngSpec random(int width, int height, PngColour colour, int depth, std::uint64_t
   for (std::size_t i = 0; i < pixels; ++i) {
     for (int c = 0; c < channels; ++c) {
       if (alpha && c == channels - 1) {
-        spec.samples.push_back(depth == 16 ? kAlpha16[i % std::size(kAlpha16)]
-                                           : kAlpha8[i % std::size(kAlpha8)]);
+        fixture.samples.push_back(depth == 16 ? kAlpha16[i % std::size(kAlpha16)]
+                                              : kAlpha8[i % std::size(kAlpha8)]);
       } else {
-        spec.samples.push_back(rnd.below(1u << depth));
+        fixture.samples.push_back(rnd.below(1u << depth));
       }
     }
   }
-  return spec;
+  return fixture;
 }
 
-PngSpec palette(int width, int height, int depth, int entries, bool withAlpha, std::uint64_t seed) {
-  PngSpec spec = random(width, height, PngColour::Palette, depth, seed);
+PngFixture palette(int width, int height, int depth, int entries, bool withAlpha,
+                   std::uint64_t seed) {
+  PngFixture fixture = random(width, height, PngColour::Palette, depth, seed);
   Samples rnd(seed * 7 + 1);
-  for (auto& s : spec.samples) s = rnd.below(static_cast<std::uint32_t>(entries));
+  for (auto& s : fixture.samples) s = rnd.below(static_cast<std::uint32_t>(entries));
   for (int i = 0; i < entries; ++i) {
-    spec.palette.push_back({static_cast<std::uint8_t>(rnd.below(256)),
-                            static_cast<std::uint8_t>(rnd.below(256)),
-                            static_cast<std::uint8_t>(rnd.below(256))});
+    fixture.palette.push_back({static_cast<std::uint8_t>(rnd.below(256)),
+                               static_cast<std::uint8_t>(rnd.below(256)),
+                               static_cast<std::uint8_t>(rnd.below(256))});
   }
   // Fewer alpha entries than colours: the entries after them are opaque.
   if (withAlpha) {
     for (int i = 0; i < std::max(1, entries - 1); ++i) {
-      spec.paletteAlpha.push_back(
+      fixture.paletteAlpha.push_back(
           static_cast<std::uint8_t>(kAlpha8[static_cast<std::size_t>(i) % std::size(kAlpha8)]));
     }
   }
-  return spec;
+  return fixture;
 }
 
 // A transparent colour that the picture holds: the sample values of its first pixel.
-PngSpec keyed(PngSpec spec) {
-  const int n = spec.colour == PngColour::Grey ? 1 : 3;
+PngFixture keyed(PngFixture fixture) {
+  const int n = fixture.colour == PngColour::Grey ? 1 : 3;
   std::array<std::uint16_t, 3> key{};
   for (int i = 0; i < n; ++i)
-    key[static_cast<std::size_t>(i)] = spec.samples[static_cast<std::size_t>(i)];
+    key[static_cast<std::size_t>(i)] = fixture.samples[static_cast<std::size_t>(i)];
   // A few more pixels of that colour, away from the first.
-  const std::size_t pixels = spec.samples.size() / static_cast<std::size_t>(n);
+  const std::size_t pixels = fixture.samples.size() / static_cast<std::size_t>(n);
   for (std::size_t p = 5; p < pixels; p += 7) {
     for (int i = 0; i < n; ++i)
-      spec.samples[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] =
+      fixture.samples[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] =
           key[static_cast<std::size_t>(i)];
   }
-  spec.transparentColour = key;
-  return spec;
+  fixture.transparentColour = key;
+  return fixture;
 }
 
-PngSpec interlaced(PngSpec spec) {
-  spec.interlaced = true;
-  return spec;
+PngFixture interlaced(PngFixture fixture) {
+  fixture.interlaced = true;
+  return fixture;
 }
 
-PngSpec filtered(PngSpec spec) {
-  spec.filtered = true;
-  return spec;
+PngFixture filtered(PngFixture fixture) {
+  fixture.filtered = true;
+  return fixture;
 }
 
 // Gamma 1.0, the sRGB chromaticities, an sRGB intent and a colour profile of made-up bytes.
-PngSpec withColourChunks(PngSpec spec) {
+PngFixture withColourChunks(PngFixture fixture) {
   std::string gama;
   put32(gama, 100000);
   std::string chrm;
@@ -398,18 +401,19 @@ PngSpec withColourChunks(PngSpec spec) {
   }
   // iCCP: a name, a NUL, the compression method 0, and a zlib stream of the profile's bytes.
   const std::string profile(132, '\x2a');
-  spec.extraChunks = {{"gAMA", gama},
-                      {"cHRM", chrm},
-                      {"iCCP", std::string("made-up profile") + '\0' + '\0' + zlibStored(profile)}};
-  return spec;
+  fixture.extraChunks = {
+      {"gAMA", gama},
+      {"cHRM", chrm},
+      {"iCCP", std::string("made-up profile") + '\0' + '\0' + zlibStored(profile)}};
+  return fixture;
 }
 
 // The sRGB chunk (perceptual intent) and the gamma that goes with it, 1/2.2.
-PngSpec withSrgb(PngSpec spec) {
+PngFixture withSrgb(PngFixture fixture) {
   std::string gama;
   put32(gama, 45455);
-  spec.extraChunks = {{"sRGB", std::string(1, '\0')}, {"gAMA", gama}};
-  return spec;
+  fixture.extraChunks = {{"sRGB", std::string(1, '\0')}, {"gAMA", gama}};
+  return fixture;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ enum class PngColour : std::uint8_t { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha 
 // The number of samples a pixel of the colour type has (a palette index counts as one).
 int channelsOf(PngColour colour);
 
-struct PngSpec {
+struct PngFixture {
   int width = 1;
   int height = 1;
   PngColour colour = PngColour::Rgba;
@@ -46,12 +46,13 @@ using Deflate = std::function<std::string(const std::string&)>;
 std::string storedDeflate(const std::string& data);
 
 // The file: the signature, IHDR, the extra chunks, PLTE, tRNS, one IDAT, IEND.
-std::vector<std::uint8_t> encodePng(const PngSpec& spec, const Deflate& deflate = storedDeflate);
+std::vector<std::uint8_t> encodePng(const PngFixture& fixture,
+                                    const Deflate& deflate = storedDeflate);
 
 // What a correct decoder reads: red, green, blue and alpha at 8 bits a pixel, row after row,
 // samples of fewer bits scaled to 8 (v * 255 / (2^depth - 1)), 16-bit samples rounded to the
 // nearest of v / 257, tRNS applied, no gamma. An index past the palette reads as opaque black.
-std::vector<std::uint8_t> expectedRgba(const PngSpec& spec);
+std::vector<std::uint8_t> expectedRgba(const PngFixture& fixture);
 
 // One PNG of each kind a skin author may save: every colour type at every bit depth it allows,
 // palettes with and without alpha, a transparent colour (tRNS) of grey and of RGB, interlaced
@@ -60,7 +61,7 @@ std::vector<std::uint8_t> expectedRgba(const PngSpec& spec);
 // of half, and opaque. The same list every time, on every build.
 struct NamedPng {
   std::string name;
-  PngSpec spec;
+  PngFixture fixture;
 };
 std::vector<NamedPng> everyKindOfPng();
 

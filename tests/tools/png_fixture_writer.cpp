@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     const std::string name = std::string(number) + "-" + slug(kind.name);
     if (corpus) {
       writeFile(dir / (name + ".png"),
-                encodePng(kind.spec, n % 2 ? zlibAt(9) : sv::test::storedDeflate));
+                encodePng(kind.fixture, n % 2 ? zlibAt(9) : sv::test::storedDeflate));
       continue;
     }
     const std::filesystem::path src = dir / name;
@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
                                    .set("upAniMaskMode", "1")
                                    .set("hourAniMaskMode", "0")
                                    .bytes());
-    writeFile(src / "back.png", encodePng(kind.spec, zlibAt(9)));
-    writeFile(src / "0.png", encodePng(kind.spec));
-    writeFile(src / "1.png", encodePng(kind.spec, zlibAt(1)));
-    writeFile(src / "upani0.png", encodePng(kind.spec, zlibAt(6)));
-    writeFile(src / "hani0.png", encodePng(kind.spec));
+    writeFile(src / "back.png", encodePng(kind.fixture, zlibAt(9)));
+    writeFile(src / "0.png", encodePng(kind.fixture));
+    writeFile(src / "1.png", encodePng(kind.fixture, zlibAt(1)));
+    writeFile(src / "upani0.png", encodePng(kind.fixture, zlibAt(6)));
+    writeFile(src / "hani0.png", encodePng(kind.fixture));
   }
   std::printf("%d %s in %s\n", n, corpus ? "PNG files" : "skin source folders",
               dir.string().c_str());

@@ -28,7 +28,7 @@ namespace {
 using test::encodePng;
 using test::expectedRgba;
 using test::PngColour;
-using test::PngSpec;
+using test::PngFixture;
 using test::qxskin;
 using test::readFile;
 using test::str;
@@ -96,12 +96,12 @@ Bitmap programFace(const std::filesystem::path& package) {
 }
 
 // What the face shows of a background PNG: its solid pixels (alpha 128 and up) over the ground.
-Bitmap solidOverGround(const PngSpec& spec) {
-  const std::vector<std::uint8_t> rgba = expectedRgba(spec);
-  Bitmap face(spec.width, spec.height);
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
-      const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * spec.width + x) * 4;
+Bitmap solidOverGround(const PngFixture& fixture) {
+  const std::vector<std::uint8_t> rgba = expectedRgba(fixture);
+  Bitmap face(fixture.width, fixture.height);
+  for (int y = 0; y < fixture.height; ++y) {
+    for (int x = 0; x < fixture.width; ++x) {
+      const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * fixture.width + x) * 4;
       face.set(x, y, p[3] >= 128 ? rgb(p[0], p[1], p[2]) : kGround);
     }
   }
@@ -127,8 +127,8 @@ std::string firstDifference(const Bitmap& got, const Bitmap& want) {
   return "";
 }
 
-void writePng(const std::filesystem::path& path, const PngSpec& spec) {
-  writeFile(path, encodePng(spec));
+void writePng(const std::filesystem::path& path, const PngFixture& fixture) {
+  writeFile(path, encodePng(fixture));
 }
 
 TEST(PngSources, EveryKindPacksToAPictureAndMaskThatDrawItsSolidPixels) {
@@ -138,7 +138,7 @@ TEST(PngSources, EveryKindPacksToAPictureAndMaskThatDrawItsSolidPixels) {
     const auto src = dir / "src";
     std::filesystem::create_directory(src);
     writeFile(src / "set.txt", test::plainSetTxt().bytes());  // backOn 1, backMaskMode 1
-    writePng(src / "back.png", kind.spec);
+    writePng(src / "back.png", kind.fixture);
     const auto package = dir / "png.qxs";
     ASSERT_EQ(qxskin::packFolder(src, package, cp1251Codec()), "");
 
@@ -151,15 +151,15 @@ TEST(PngSources, EveryKindPacksToAPictureAndMaskThatDrawItsSolidPixels) {
     EXPECT_EQ(members.files.at("backm.bmp").at(28), 24);
 
     // The picture white where transparent, the mask black where solid.
-    const std::vector<std::uint8_t> rgba = expectedRgba(kind.spec);
+    const std::vector<std::uint8_t> rgba = expectedRgba(kind.fixture);
     const Bitmap picture = bmpMember(members, "back.bmp");
     const Bitmap mask = bmpMember(members, "backm.bmp");
-    Bitmap wantPicture(kind.spec.width, kind.spec.height),
-        wantMask(kind.spec.width, kind.spec.height);
-    for (int y = 0; y < kind.spec.height; ++y) {
-      for (int x = 0; x < kind.spec.width; ++x) {
+    Bitmap wantPicture(kind.fixture.width, kind.fixture.height),
+        wantMask(kind.fixture.width, kind.fixture.height);
+    for (int y = 0; y < kind.fixture.height; ++y) {
+      for (int x = 0; x < kind.fixture.width; ++x) {
         const std::uint8_t* p =
-            rgba.data() + (static_cast<std::size_t>(y) * kind.spec.width + x) * 4;
+            rgba.data() + (static_cast<std::size_t>(y) * kind.fixture.width + x) * 4;
         const bool solid = p[3] >= 128;
         wantPicture.set(x, y, solid ? rgb(p[0], p[1], p[2]) : kWhite);
         wantMask.set(x, y, solid ? kBlack : kWhite);
@@ -168,19 +168,20 @@ TEST(PngSources, EveryKindPacksToAPictureAndMaskThatDrawItsSolidPixels) {
     EXPECT_EQ(firstDifference(picture, wantPicture), "") << "back.bmp";
     EXPECT_EQ(firstDifference(mask, wantMask), "") << "backm.bmp";
 
-    EXPECT_EQ(firstDifference(programFace(package), solidOverGround(kind.spec)), "") << "the face";
+    EXPECT_EQ(firstDifference(programFace(package), solidOverGround(kind.fixture)), "")
+        << "the face";
   }
 }
 
 // An RGBA picture with each kind of pixel: opaque red, transparent, a partly transparent green
 // either side of the threshold, and an opaque blue.
-PngSpec mixedPicture() {
-  PngSpec spec;
-  spec.width = 5;
-  spec.height = 2;
-  spec.samples = {255, 0, 0, 255, 9, 9, 9, 0, 0, 255, 0, 127, 0,  255, 0,  128, 0, 0, 255, 255,
-                  0,   0, 0, 255, 9, 9, 9, 1, 0, 0,   0, 254, 80, 80,  80, 64,  1, 2, 3,   200};
-  return spec;
+PngFixture mixedPicture() {
+  PngFixture fixture;
+  fixture.width = 5;
+  fixture.height = 2;
+  fixture.samples = {255, 0, 0, 255, 9, 9, 9, 0, 0, 255, 0, 127, 0,  255, 0,  128, 0, 0, 255, 255,
+                     0,   0, 0, 255, 9, 9, 9, 1, 0, 0,   0, 254, 80, 80,  80, 64,  1, 2, 3,   200};
+  return fixture;
 }
 
 TEST(PngSources, TheMaskModeDecidesWhichMasksAreMade) {
@@ -201,7 +202,7 @@ TEST(PngSources, TheMaskModeDecidesWhichMasksAreMade) {
       {"a blank mode", " ", false, {"back.bmp", "set.txt"}},
       {"no set.txt", nullptr, false, {"back.bmp"}},
   };
-  const PngSpec spec = mixedPicture();
+  const PngFixture fixture = mixedPicture();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -210,9 +211,9 @@ TEST(PngSources, TheMaskModeDecidesWhichMasksAreMade) {
     if (c.backMaskMode) {
       writeFile(src / "set.txt", test::plainSetTxt().set("backMaskMode", c.backMaskMode).bytes());
     }
-    const Bitmap ownMask(spec.width, spec.height, kBlack);
+    const Bitmap ownMask(fixture.width, fixture.height, kBlack);
     if (c.ownMask) writeFile(src / "backm.bmp", encodeBmp24(ownMask));
-    writePng(src / "back.png", spec);
+    writePng(src / "back.png", fixture);
     const auto package = dir / "png.qxs";
     ASSERT_EQ(qxskin::packFolder(src, package, cp1251Codec()), "");
     const Members members = membersOf(package);
@@ -258,8 +259,8 @@ TEST(PngSources, AGroupThatSharesOneMaskTakesItFromPictureZero) {
                                  .set("upAniMaskMode", "2")
                                  .set("secondAniMaskMode", "1")
                                  .bytes());
-  const PngSpec zero = mixedPicture();
-  PngSpec one = zero;
+  const PngFixture zero = mixedPicture();
+  PngFixture one = zero;
   for (std::size_t i = 3; i < one.samples.size(); i += 4) one.samples[i] = 255;  // opaque
   writePng(src / "0.png", zero);
   writePng(src / "1.png", one);
@@ -286,12 +287,12 @@ TEST(PngSources, AGroupThatSharesOneMaskTakesItFromPictureZero) {
 }
 
 TEST(PngSources, ABadSourceStopsThePackAndNothingIsWritten) {
-  PngSpec small;
+  PngFixture small;
   small.width = 6;
   small.height = 4;
   small.samples.assign(6 * 4 * 4, 200);
   const std::vector<std::uint8_t> good = encodePng(small);
-  PngSpec wider = small;
+  PngFixture wider = small;
   wider.width = 7;
   wider.samples.assign(7 * 4 * 4, 200);
   const std::vector<std::uint8_t> huge = [&] {
@@ -387,10 +388,10 @@ TEST(PngSources, CheckOfTheFolderNamesEachPictureWhoseTransparencyIsCut) {
   writeFile(src / "set.txt", test::plainSetTxt().bytes());
   writePng(src / "back.png", mixedPicture());  // alpha 1, 64, 127 transparent; 128, 200, 254 solid
   // Alpha 0 and 255 only, and no alpha at all: nothing to say.
-  PngSpec sharp = mixedPicture();
+  PngFixture sharp = mixedPicture();
   for (std::size_t i = 3; i < sharp.samples.size(); i += 4) sharp.samples[i] = i % 8 == 3 ? 0 : 255;
   writePng(src / "1.png", sharp);
-  PngSpec grey;
+  PngFixture grey;
   grey.colour = PngColour::Grey;
   grey.samples = {7};
   writePng(src / "2.png", grey);
