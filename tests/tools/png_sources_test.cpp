@@ -4,6 +4,7 @@
 // The same tests run in the Windows build, where the PNG files go through WIC under Wine.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>

@@ -163,8 +163,8 @@ std::string sizeText(Size s) {
   return std::to_string(s.width) + " x " + std::to_string(s.height);
 }
 
-// The size of a picture file of the folder (a BMP, or a PNG read already); none when it is no
-// picture the program can load, which qxskin check reports.
+// The size of a BMP of the folder; none when it is no picture the program can load, which
+// qxskin check reports.
 std::optional<Size> bmpSize(const std::filesystem::path& path) {
   const auto bytes = readWholeFile(path, kMaxBmpPixelBytes + (std::size_t{1} << 16));
   if (!bytes) return std::nullopt;
