@@ -5,15 +5,16 @@
 #include <cerrno>
 
 #include "core/file_faults.h"
+#include "core/fs_ops.h"
 
 namespace sv {
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path, bool forWriting) {
+std::FILE* openForReading(const std::filesystem::path& path) {
 #ifdef _WIN32
-  return _wfopen(path.c_str(), forWriting ? L"wb" : L"rb");
+  return _wfopen(path.c_str(), L"rb");
 #else
-  return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
+  return std::fopen(path.c_str(), "rb");
 #endif
 }
 
@@ -58,7 +59,7 @@ InputFile InputFile::open(const std::filesystem::path& path) {
   if (kind == PathKind::Other) return InputFile(nullptr, OpenStatus::Failed);
   if (kind == PathKind::Missing) return InputFile(nullptr, OpenStatus::NotFound);
   errno = 0;
-  std::FILE* f = openFile(path, false);
+  std::FILE* f = openForReading(path);
   if (!f) return InputFile(nullptr, errno == ENOENT ? OpenStatus::NotFound : OpenStatus::Failed);
   const std::optional<std::uint64_t> size = regularFileSize(f);
   if (!size) {
@@ -87,7 +88,9 @@ std::size_t InputFile::read(std::span<std::uint8_t> out) {
 OutputFile OutputFile::create(const std::filesystem::path& path) {
   FileFaults* faults = fileFaults();
   if (faults && !faults->allow(FileOp::Create, path)) return OutputFile(nullptr);
-  OutputFile file(openFile(path, true));
+  // Never through a link standing at the name: a link planted at a temporary name (qx.ini.new, a
+  // package's .part) would otherwise have the program write wherever it points.
+  OutputFile file(openRegularFileForWriting(path));
   // The program hands over large pieces (a piece of a package member, a whole settings text, a
   // copy's chunk), so each goes to the system in one write; with a buffer of its own, stdio would
   // first look at the file to size it and then cut each piece at the buffer's edges. The packing

@@ -52,7 +52,9 @@ class InputFile {
 
 class OutputFile {
  public:
-  // Creates the file or replaces its whole content.
+  // Creates the file or replaces the whole content of the regular file of that name. A link at
+  // the name is never followed: the open fails and the link and what it names stay as they were
+  // (so do a folder, a pipe or a device there).
   static OutputFile create(const std::filesystem::path& path);
 
   OutputFile(OutputFile&& other) noexcept

@@ -2,6 +2,7 @@
 // link, and the whole-file replacement that the settings file and the package writer share.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -22,6 +23,13 @@ bool removeLink(const std::filesystem::path& link);
 // Deletes a file, or a link as a link; never a folder, never what a link points at. The
 // system's own step, with no fault seam in front: removeFile below is the one to call.
 bool removeNonFolder(const std::filesystem::path& file);
+
+// Opens a regular file for writing from its first byte: creates it when the name is free, empties
+// it when a regular file has the name. Never through a link: a link at the name (dangling or not),
+// a folder, a pipe or a device makes it fail, and whatever stands there is left as it was. On a
+// failure errno says why (ELOOP for a link). The system's own step, with no fault seam in front:
+// OutputFile::create is the one to call.
+std::FILE* openRegularFileForWriting(const std::filesystem::path& path);
 
 // Deletes every file directly inside `folder` (the "*.*" of the folder); sub-folders stay.
 // A link inside the folder is deleted as a link. When `folder` is itself a link nothing is

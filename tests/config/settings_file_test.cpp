@@ -47,6 +47,20 @@ TEST(SettingsFile, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(readFile(app / "qx.ini"), "old content");
 }
 
+#ifndef _WIN32
+// A link planted at qx.ini.new would otherwise have the settings written wherever it points.
+TEST(SettingsFile, NothingIsWrittenThroughALinkAtTheNewFile) {
+  TempDir app;
+  writeFile(app / "qx.ini", "old content");
+  writeFile(app / "elsewhere.txt", "not ours");
+  std::filesystem::create_symlink(app / "elsewhere.txt", app / "qx.ini.new");
+  EXPECT_FALSE(writeSettingsFile(app.path(), "new.qxs", true, cp1251Codec()));
+  EXPECT_EQ(readFile(app / "qx.ini"), "old content");
+  EXPECT_EQ(readFile(app / "elsewhere.txt"), "not ours");
+  EXPECT_TRUE(std::filesystem::is_symlink(app / "qx.ini.new"));
+}
+#endif
+
 TEST(SettingsFile, ReadingRules) {
   struct Case {
     const char* what;

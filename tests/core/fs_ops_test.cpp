@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <cerrno>
 #include <string>
 
 #include "core/file_faults.h"
@@ -154,6 +159,90 @@ TEST(ReplaceFileWhole, ATargetThatIsALinkIsReplacedAndWhatItPointsAtStays) {
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "qx.ini"));
   EXPECT_EQ(readFile(dir / "qx.ini"), "new content");
   EXPECT_EQ(readFile(dir / "elsewhere.txt"), "not ours");
+}
+
+// Whatever stands at the temporary name (qx.ini.new of the settings, the .part of a package being
+// written) is never written through: the replacement fails at its first step, the thing at the
+// name stays as it was, and so do the target and whatever a link there names.
+TEST(ReplaceFileWhole, NeverWritesThroughWhatStandsAtTheTemporaryName) {
+  enum class Thing { LinkToAFile, DanglingLink, LinkToAFolder, Pipe };
+  struct Case {
+    const char* what;
+    Thing thing;
+    const char* target;
+    const char* suffix;
+    std::errc error;
+  };
+  const Case cases[] = {
+      {"qx.ini.new a link to a file", Thing::LinkToAFile, "qx.ini", ".new",
+       std::errc::too_many_symbolic_link_levels},
+      {"qx.ini.new a dangling link", Thing::DanglingLink, "qx.ini", ".new",
+       std::errc::too_many_symbolic_link_levels},
+      {"qx.ini.new a link to a folder", Thing::LinkToAFolder, "qx.ini", ".new",
+       std::errc::too_many_symbolic_link_levels},
+      {"qx.ini.new a pipe", Thing::Pipe, "qx.ini", ".new", std::errc::no_such_device_or_address},
+      {"a package's .part a link to a file", Thing::LinkToAFile, "skin.qxs", ".part",
+       std::errc::too_many_symbolic_link_levels},
+      {"a package's .part a dangling link", Thing::DanglingLink, "skin.qxs", ".part",
+       std::errc::too_many_symbolic_link_levels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "outside");
+    writeFile(dir / "outside" / "precious.txt", "not ours");
+    const auto target = dir / c.target;
+    writeFile(target, "old content");
+    const auto temporary = dir / (std::string(c.target) + c.suffix);
+    const auto pointsAt =
+        dir / "outside" / (c.thing == Thing::DanglingLink ? "gone.txt" : "precious.txt");
+    switch (c.thing) {
+      case Thing::LinkToAFile:
+      case Thing::DanglingLink:
+        std::filesystem::create_symlink(pointsAt, temporary);
+        break;
+      case Thing::LinkToAFolder:
+        std::filesystem::create_directory_symlink(dir / "outside", temporary);
+        break;
+      case Thing::Pipe:
+        ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+        break;
+    }
+    const ReplaceResult result = replaceFileWhole(
+        target, c.suffix, [](OutputFile& out) { return out.write(std::string("new content")); });
+    EXPECT_EQ(result.failed, ReplaceStep::Create);
+    EXPECT_EQ(result.error, std::make_error_code(c.error)) << result.error.message();
+    EXPECT_EQ(readFile(target), "old content");
+    EXPECT_EQ(readFile(dir / "outside" / "precious.txt"), "not ours");
+    EXPECT_EQ(listFolder(dir / "outside"), std::vector<std::string>{"precious.txt"});
+    if (c.thing == Thing::Pipe) {
+      EXPECT_TRUE(std::filesystem::is_fifo(temporary));
+    } else {
+      ASSERT_TRUE(std::filesystem::is_symlink(temporary));
+      EXPECT_EQ(std::filesystem::read_symlink(temporary),
+                c.thing == Thing::LinkToAFolder ? dir / "outside" : pointsAt);
+    }
+  }
+}
+
+TEST(OutputFile, EmptiesARegularFileOfTheNameAndRefusesALinkThere) {
+  TempDir dir;
+  writeFile(dir / "face.bmp", "an older and longer content");
+  {
+    OutputFile out = OutputFile::create(dir / "face.bmp");
+    ASSERT_TRUE(out.isOpen());
+    EXPECT_TRUE(out.write(std::string("new")));
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(readFile(dir / "face.bmp"), "new");
+
+  writeFile(dir / "elsewhere.bmp", "not ours");
+  std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "linked.bmp");
+  errno = 0;
+  const OutputFile refused = OutputFile::create(dir / "linked.bmp");
+  EXPECT_FALSE(refused.isOpen());
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(readFile(dir / "elsewhere.bmp"), "not ours");
 }
 #endif
 

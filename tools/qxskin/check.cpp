@@ -5,12 +5,14 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <variant>
 
 #include "commands.h"
 #include "core/bmp.h"
 #include "core/byte_io.h"
 #include "core/paths.h"
+#include "pack.h"
 #include "skin/load_skin.h"
 #include "skin/package.h"
 #include "skin/skin_settings.h"
@@ -365,6 +367,27 @@ class VersionEvent final : public LoadEventHost {
   std::optional<VersionMismatch> mismatch;
 };
 
+// Reads a package's members the way the program does and adds what would not work as meant.
+// `foreignStamp` is the stamp of a package that does not have the accepted one.
+void checkMembers(ByteStream& stream, const std::optional<std::string>& foreignStamp,
+                  CheckReport& report) {
+  if (foreignStamp) {
+    report.problems.push_back("the version stamp is \"" + *foreignStamp + "\", not \"" +
+                              std::string(kAcceptedStamp) + "\"");
+  }
+  MemorySink files;
+  const ScanStats stats = scanPackage(stream, files);
+  if (stats.endedInsideItem) {
+    report.problems.push_back("the package ends inside a tag or a member: it is cut short");
+  }
+  for (const std::string& name : files.dropped) {
+    report.problems.push_back("member \"" + name +
+                              "\" is never extracted: its name is no plain file name");
+  }
+  Checker(files, report.problems).run();
+  report.status = report.problems.empty() ? CheckStatus::Clean : CheckStatus::Problems;
+}
+
 }  // namespace
 
 CheckReport checkPackage(const std::filesystem::path& package) {
@@ -379,24 +402,32 @@ CheckReport checkPackage(const std::filesystem::path& package) {
   }
   VersionEvent version;
   checkSkinVersion(package, version);
-  if (version.mismatch) {
-    report.problems.push_back("the version stamp is \"" + version.mismatch->stamp + "\", not \"" +
-                              std::string(kAcceptedStamp) + "\"");
+  ByteStream stream(in);
+  checkMembers(
+      stream, version.mismatch ? std::optional<std::string>(version.mismatch->stamp) : std::nullopt,
+      report);
+  return report;
+}
+
+CheckReport checkSourceFolder(const std::filesystem::path& folder) {
+  CheckReport report;
+  auto packed = packFolderInMemory(folder, cp1251Codec());
+  if (!packed) {
+    report.status = CheckStatus::Unreadable;
+    report.problems.push_back(packed.error());
+    return report;
   }
-  MemorySink files;
-  {
-    ByteStream stream(in);
-    const ScanStats stats = scanPackage(stream, files);
-    if (stats.endedInsideItem) {
-      report.problems.push_back("the package ends inside a tag or a member: it is cut short");
-    }
+  for (const AlphaCut& cut : packed.value().cuts) {
+    report.problems.push_back(
+        "\"" + cut.file + "\" has " + std::to_string(cut.madeSolid + cut.madeTransparent) +
+        " partly transparent pixels, which the mask cannot show: " + std::to_string(cut.madeSolid) +
+        " become solid (alpha 128 or more), " + std::to_string(cut.madeTransparent) +
+        " transparent");
   }
-  for (const std::string& name : files.dropped) {
-    report.problems.push_back("member \"" + name +
-                              "\" is never extracted: its name is no plain file name");
-  }
-  Checker(files, report.problems).run();
-  report.status = report.problems.empty() ? CheckStatus::Clean : CheckStatus::Problems;
+  const std::vector<std::uint8_t>& bytes = packed.value().package;
+  // qxskin writes the accepted stamp.
+  ByteStream stream(bytes);
+  checkMembers(stream, std::nullopt, report);
   return report;
 }
 
@@ -406,10 +437,14 @@ namespace sv::qxskin {
 
 int checkCommand(Args args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) {
-    err << "qxskin check: expected one PACKAGE (see qxskin check --help)\n";
+    err << "qxskin check: expected one PACKAGE or DIR (see qxskin check --help)\n";
     return 2;
   }
-  const CheckReport report = checkPackage(pathFromUtf8(args[0]));
+  // A source folder is checked as the package it packs to, with what its PNG files lose.
+  const std::filesystem::path path = pathFromUtf8(args[0]);
+  std::error_code ec;
+  const CheckReport report =
+      std::filesystem::is_directory(path, ec) ? checkSourceFolder(path) : checkPackage(path);
   if (report.status == CheckStatus::Unreadable) {
     for (const std::string& line : report.problems) err << "qxskin check: " << line << "\n";
     return 2;

@@ -1,5 +1,5 @@
-// What a skin author must fix in a package: read the way the program reads it, reported one
-// problem a line.
+// What a skin author must fix in a package or a source folder: read the way the program reads
+// it, reported one problem a line.
 #pragma once
 
 #include <filesystem>
@@ -16,5 +16,10 @@ struct CheckReport {
 };
 
 CheckReport checkPackage(const std::filesystem::path& package);
+
+// A skin source folder, checked as the package that qxskin pack makes of it, with a line first for
+// each PNG whose partly transparent pixels the mask's threshold makes solid or transparent. A
+// folder that cannot be packed is Unreadable, with pack's message.
+CheckReport checkSourceFolder(const std::filesystem::path& folder);
 
 }  // namespace sv::qxskin

@@ -169,7 +169,19 @@ const std::vector<Command>& commands() {
       {"pack", "qxskin pack DIR -o PACKAGE", "write a skin package from a folder",
        "Writes PACKAGE with the stamp 03000002, a count tag and one member per regular file of\n"
        "DIR (sub-folders are left out), in ascending name order. File names must be writable in\n"
-       "the ANSI code page and be plain Windows file names.\n",
+       "the ANSI code page and be plain Windows file names.\n"
+       "A picture may be NAME.png wherever NAME.bmp may stand (any kind of PNG; gamma and colour\n"
+       "profiles are not applied). It is packed as NAME.bmp, 24-bit, its transparent pixels "
+       "white.\n"
+       "Where the group's mask mode in DIR/set.txt is \"1\" (or \"2\", for picture 0 of the "
+       "group)\n"
+       "and DIR has no mask NAMEm.bmp or NAMEm.png of its own, the mask NAMEm.bmp is made from "
+       "the\n"
+       "transparency: black (solid) where alpha is 128 or more, white elsewhere. A PNG and a BMP "
+       "of\n"
+       "one name, a damaged PNG, one of more pixels than the program loads, or a picture of "
+       "another\n"
+       "size than its mask stop the pack; nothing is written then.\n",
        packCommand},
       {"render",
        "qxskin render PACKAGE --time HH:MM:SS [--date YYYY-MM-DD] [--ticks N]\n"
@@ -195,14 +207,17 @@ const std::vector<Command>& commands() {
        "Prints, in UTF-8, the text the program shows as the tooltip of the clock on that day,\n"
        "such as \"Среда, 1 января 2003 г.\" for 2003-01-01.\n",
        tooltipCommand},
-      {"check", "qxskin check PACKAGE", "report what a skin author must fix",
+      {"check", "qxskin check PACKAGE|DIR", "report what a skin author must fix",
        "Reads PACKAGE the way the program does and reports, one line each, what would not work\n"
        "as meant: set.txt missing or too short, a switch or mode that means nothing, a number\n"
        "field that does not parse where it is used, a missing or broken picture or mask of a\n"
        "frame that will be loaded, an image larger than the composition surface, a digit that\n"
        "reaches outside it, a version stamp other than 03000002, a member name that is never\n"
        "extracted. Files are found regardless of case, as on Windows.\n"
-       "Exit status: 0 clean, 1 problems found, 2 the package cannot be read.\n",
+       "A source folder DIR is checked as the package qxskin pack makes of it, and each PNG with\n"
+       "partly transparent pixels is named first, with how many the mask's threshold makes solid\n"
+       "and how many transparent.\n"
+       "Exit status: 0 clean, 1 problems found, 2 the package cannot be read (or DIR packed).\n",
        checkCommand},
       {"new", "qxskin new DIR", "start a skin source folder",
        "Writes into DIR (new or empty) a set.txt with every field at its byte position and a\n"

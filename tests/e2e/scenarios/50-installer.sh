@@ -1,7 +1,9 @@
 # shellcheck shell=bash
 # The installer as a user meets it: a silent install into the user's profile, the installed
 # program in the clock, a second start, a skin package opened with the program while it runs
-# (and a damaged one), then the silent uninstall, which keeps the skin the user added.
+# (and a damaged one), then the silent uninstall, which keeps the skin the user added; and the
+# skin author's tools, a component off by default (/SKINTOOLS when silent), in the installer and
+# in the zip.
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
 # and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.
 #
@@ -62,6 +64,7 @@ BUNDLED_SKINS=$(cd "$BUILD_DIR/skins" && ls -- *.qxs | LC_ALL=C sort | paste -sd
 check "it puts the program and its uninstaller into %LOCALAPPDATA%\\Programs\\Sellvantorium" \
   '[ -f "$INSTALL/sellvantorium.exe" ] && [ -f "$INSTALL/uninstall.exe" ] && cmp -s "$INSTALL/sellvantorium.exe" "$BUILD_DIR/src/platform/win32/sellvantorium.exe"'
 check "and the bundled skins ($BUNDLED_SKINS)" '[ "$(ls "$INSTALL/skins" | LC_ALL=C sort | paste -sd "|")" = "$BUNDLED_SKINS" ]'
+check "but not the skin author's tools, which are off unless chosen" '[ ! -e "$INSTALL/qxskin.exe" ] && [ ! -e "$INSTALL/docs" ]'
 check "a Start menu shortcut to the program" '[ -f "$PROGRAMS/Sellvantorium.lnk" ] && grep -a -q -i "sellvantorium.exe" "$PROGRAMS/Sellvantorium.lnk"'
 check "a shortcut in the Startup folder (\"start with Windows\" is on by default)" '[ -f "$STARTUP/Sellvantorium.lnk" ]'
 check "an entry in the user's list of programs (HKCU)" \
@@ -146,3 +149,33 @@ check "/NOAUTOSTART leaves the Startup folder alone" '[ -f "$INSTALL/sellvantori
 check "and an install over the kept files keeps them" '[ -f "$INSTALL/skins/beta.qxs" ] && [ -f "$INSTALL/qx.ini" ]'
 wine_run "$INSTALL_WIN\\uninstall.exe" /S /PURGE || true
 check "uninstall /PURGE removes the install folder whole" 'wait_until 30 "[ ! -e \"$INSTALL\" ] && uninstalled"'
+
+step "scenario: the skin author's tools, chosen with /SKINTOOLS, and in the zip"
+TOOLS_STATUS=0
+wine "$INSTALLER" /S /SKINTOOLS || TOOLS_STATUS=$?
+check "the silent install with /SKINTOOLS succeeds" '[ "$TOOLS_STATUS" -eq 0 ]'
+check "and puts qxskin.exe beside the program" \
+  '[ -f "$INSTALL/sellvantorium.exe" ] && cmp -s "$INSTALL/qxskin.exe" "$BUILD_DIR/tools/qxskin/qxskin.exe"'
+check "with the author's guide and its pictures in docs" \
+  'cmp -s "$INSTALL/docs/skin-format.md" "$E2E_ROOT/docs/skin-format.md" && [ -f "$INSTALL/docs/images/mask-rule.png" ]'
+AUTHOR="$WORK/installed-author"
+rm -rf "$AUTHOR"
+mkdir -p "$AUTHOR"
+wine "$INSTALL_WIN\\qxskin.exe" new "$(win_path "$AUTHOR/myskin")" </dev/null >/dev/null 2>&1 || true
+wine "$INSTALL_WIN\\qxskin.exe" pack "$(win_path "$AUTHOR/myskin")" -o "$(win_path "$AUTHOR/myskin.qxs")" \
+  </dev/null >/dev/null 2>&1 || true
+check "the installed qxskin.exe makes a skin and packs it" '[ -s "$AUTHOR/myskin.qxs" ]'
+wine "$INSTALLER" /S || true
+check "an install without the tools takes away those of the install before" \
+  '[ -f "$INSTALL/sellvantorium.exe" ] && [ ! -e "$INSTALL/qxskin.exe" ] && [ ! -e "$INSTALL/docs" ]'
+wine "$INSTALLER" /S /SKINTOOLS || true
+wine "$INSTALL_WIN\\uninstall.exe" /S || true
+check "the uninstall removes the tools with the program: the install folder is gone" \
+  'wait_until 30 "[ ! -e \"$INSTALL\" ] && uninstalled"'
+
+ZIP="$BUILD_DIR/sellvantorium-3.0.0.2-win64.zip"
+rm -f "$ZIP"
+(cd "$BUILD_DIR" && cpack -G ZIP >"$WORK/cpack-zip.log" 2>&1) || cat "$WORK/cpack-zip.log"
+zip_lists() { /usr/bin/python3 -m zipfile -l "$ZIP" | awk '{print $1}' | grep -q -x -F "$1"; }
+check "the zip has qxskin.exe and the author's guide beside the program" \
+  'zip_lists sellvantorium-3.0.0.2-win64/sellvantorium.exe && zip_lists sellvantorium-3.0.0.2-win64/qxskin.exe && zip_lists sellvantorium-3.0.0.2-win64/docs/skin-format.md'
