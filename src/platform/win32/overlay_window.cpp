@@ -41,9 +41,11 @@ class OverlayPicture final : public Window {
       UpdateWindow(hwnd());
       return;
     }
-    paintInto(ownDc_->get());
+    paintInto(ownDc_->get(), clientSize_);
     GdiFlush();
   }
+  // The size the owner gave the window, kept so that a frame needs no question to the system.
+  void setClientSize(Size size) { clientSize_ = size; }
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -52,7 +54,9 @@ class OverlayPicture final : public Window {
         return 1;
       case WM_PAINT: {
         PaintDc dc(hwnd());
-        paintInto(dc.get());
+        RECT client{};
+        GetClientRect(hwnd(), &client);
+        paintInto(dc.get(), Size{client.right, client.bottom});
         return 0;
       }
       // Each press goes to the logic, which may unload the whole overlay meanwhile: return at
@@ -84,17 +88,15 @@ class OverlayPicture final : public Window {
     return 0;
   }
 
-  void paintInto(HDC dc) {
-    RECT client{};
-    GetClientRect(hwnd(), &client);
+  void paintInto(HDC dc, Size client) {
     surface_.paintTo(dc, 0, 0);
     // Before the first frame (or beyond a smaller one) the surface shows its back colour.
-    if (surface_.width() < client.right) {
-      RECT r{surface_.width(), 0, client.right, client.bottom};
+    if (surface_.width() < client.width) {
+      RECT r{surface_.width(), 0, client.width, client.height};
       FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     }
-    if (surface_.height() < client.bottom) {
-      RECT r{0, surface_.height(), surface_.width(), client.bottom};
+    if (surface_.height() < client.height) {
+      RECT r{0, surface_.height(), surface_.width(), client.height};
       FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     }
   }
@@ -105,6 +107,7 @@ class OverlayPicture final : public Window {
   const std::wstring& help_;
   DibSurface surface_;
   std::optional<WindowDc> ownDc_;
+  Size clientSize_;
 };
 
 Win32Overlay::Win32Overlay(ToolkitContext& context, OverlayEvents& events)
@@ -217,6 +220,7 @@ void Win32Overlay::placePicTime() {
   if (!picTime_ || !picTime_->alive()) return;
   SetWindowPos(picTime_->hwnd(), nullptr, picLeft_, picTop_, picSize_.width, picSize_.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  picTime_->setClientSize(picSize_);
   DibSurface& surface = picTime_->surface();
   if (surface.width() != picSize_.width || surface.height() != picSize_.height) {
     surface.resize(picSize_.width, picSize_.height);

@@ -128,8 +128,16 @@ struct TimerSlot {
   // times it was set, so that a tick can tell whether its handler set it again.
   UINT armedMs = 0;
   unsigned arms = 0;
+  bool inTick = false;  // its handler runs
   std::function<void()> onTick;
 };
+
+namespace {
+// A wait this close to the period the system timer runs at needs no new system timer from the
+// handler of its own tick: the timer comes again after its period anyway. (Asking the system
+// again on every wake of a face that changes on every tick costs a request to it each time.)
+constexpr int kSamePeriodSlackMs = 5;
+}  // namespace
 
 class Win32Toolkit::Win32Timer final : public Timer {
  public:
@@ -152,8 +160,14 @@ class Win32Toolkit::Win32Timer final : public Timer {
   }
   bool enabled() const override { return slot_->enabled; }
   void setNextTick(int ms) override {
+    const UINT wait = static_cast<UINT>(ms > 0 ? ms : 1);
+    const int off = static_cast<int>(wait) - static_cast<int>(slot_->armedMs);
+    if (slot_->inTick && slot_->enabled && off >= -kSamePeriodSlackMs && off <= kSamePeriodSlackMs) {
+      ++slot_->arms;  // as asked: the timer runs on at the period it has
+      return;
+    }
     slot_->enabled = true;
-    arm(toolkit_, id_, *slot_, static_cast<UINT>(ms > 0 ? ms : 1));
+    arm(toolkit_, id_, *slot_, wait);
   }
 
   // Sets the system timer of `slot` to fire after `ms`, and every `ms` after.
@@ -272,7 +286,9 @@ void Win32Toolkit::timerFired(UINT_PTR id) {
   if (timerWakeUps_ == 0 || now - lastWakeMs_ > kSameWakeMs) ++timerWakeUps_;
   lastWakeMs_ = now;
   const unsigned arms = slot->arms;
+  slot->inTick = true;
   slot->onTick();
+  slot->inTick = false;
   // A wait of setNextTick fires once; unless the handler set the next one, the interval again.
   if (slot->enabled && slot->arms == arms && slot->armedMs != slot->intervalMs &&
       timers_.count(id) != 0) {
