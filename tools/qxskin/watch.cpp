@@ -207,7 +207,8 @@ bool SourceWatch::rebuild() {
 }
 
 bool SourceWatch::takeFace(const fs::path& packed) {
-  const CheckReport report = checkPackage(packed);
+  // The folder checked as the package it packs to, with the lines of its PNGs' transparency.
+  const CheckReport report = checkSourceFolder(settings_.source);
   for (const std::string& line : report.problems) out_ << "  check: " << line << "\n";
   if (report.status == CheckStatus::Clean) out_ << "  check: no problems found\n";
   if (report.status == CheckStatus::Unreadable) return false;
