@@ -32,15 +32,18 @@
 # It prints, for each subject, the machine's CPU time per second of the stretch (and its three
 # parts), the ratio of the subject's machine time to the bare timer's (summed over the rounds,
 # and each round's), the same ratio with the floor ("nothing") taken from both sides (what the
-# subject adds to an idle machine against what the bare timer adds), and the subject's wake-ups
-# a second.
+# subject adds to an idle machine against what the bare timer adds), the subject's runs a second
+# and, for a skin, the program's own wake-ups a second.
 #
-# Wake-ups are counted the same way for every subject: the times the kernel put one of the
+# Runs are counted the same way for every subject: the times the kernel put one of the
 # subject's own threads on a CPU (the third field of /proc/PID/task/*/schedstat, summed over its
 # threads) per second of the stretch. Every wake-up counts, and so does every return after being
 # preempted; under Wine one timer tick is several of them, as the thread also sleeps while the
 # wineserver answers each of its requests (the bare 50 ms timer's one thread shows 4 a tick, 80
-# a second). The servers' wake-ups are not in the figure; they are in the results file.
+# a second). The servers' runs are not in the figure; they are in the results file. For a skin
+# the program also counts its own wake-ups, the times one of its timers woke it (timers that fire
+# together once), which it reports every two seconds (the host's report, --report-ms 2000): that
+# is the figure its wake-up target is checked against.
 #
 # Also in the results file, not in the ratio: utime + stime of the subject (/proc/PID/stat, 10 ms
 # ticks, a check on the nanoseconds) and the CPU time of the prefix's other Windows processes,
@@ -178,11 +181,21 @@ launch() {
 }
 
 ROUNDS_TSV="$OUT/rounds.tsv"
-printf 'round\tsubject\tseconds\tprogram_ns\tprogram_runs\tprogram_stat_ns\twineserver_ns\twineserver_runs\tdisplay_ns\tdisplay_runs\tothers_ns\tload\n' >"$ROUNDS_TSV"
+printf 'round\tsubject\tseconds\tprogram_ns\tprogram_runs\tprogram_stat_ns\twineserver_ns\twineserver_runs\tdisplay_ns\tdisplay_runs\tothers_ns\tload\ttimer_wakeups\ttimer_seconds\n' >"$ROUNDS_TSV"
+
+# The program's own count of its timers' wake-ups and the time of day of the report that gave it
+# ("N HH:MM:SS.mmm"), from a skin's host report; nothing for another subject.
+program_wakeups() {
+  local report="$OUT/$1.report"
+  [ -f "$report" ] || return 0
+  awk -F'\t' '$1=="frames" {print $7, $5; exit}' "$report" 2>/dev/null
+}
 
 # measure NAME ROUND LAST COMMAND...: one stretch of the subject alone, a line of rounds.tsv.
 measure() {
   local name="$1" round="$2" last="$3" others t0 r0 s0 w0 wr0 x0 xr0 o0 t1 r1 s1 w1 wr1 x1 xr1 o1 w_start w_end
+  local pw0 pt0 pw1 pt1
+  rm -f "$OUT/$name.report" "$OUT/$name.commands"
   shift 3
   if [ "$name" = nothing ]; then
     # No program: what the servers cost while only Wine's services run beside them.
@@ -199,6 +212,7 @@ measure() {
   s0=$(stat_ns "$SUBJECT_PID")
   # shellcheck disable=SC2086
   o0=$(cpu_of $others)
+  read -r pw0 pt0 < <(program_wakeups "$name"; echo)
   w_start=$(date +%s%N)
   sleep "$STRETCH"
   read -r t1 r1 < <(cpu_runs "$SUBJECT_PID")
@@ -208,6 +222,15 @@ measure() {
   # shellcheck disable=SC2086
   o1=$(cpu_of $others)
   w_end=$(date +%s%N)
+  read -r pw1 pt1 < <(program_wakeups "$name"; echo)
+  local timer_wakeups=- timer_seconds=-
+  if [ -n "${pw0:-}" ] && [ -n "${pw1:-}" ]; then
+    timer_wakeups=$((pw1 - pw0))
+    timer_seconds=$(awk -v a="$pt0" -v b="$pt1" 'BEGIN {
+      split(a, x, ":"); split(b, y, ":")
+      d = (y[1] * 3600 + y[2] * 60 + y[3]) - (x[1] * 3600 + x[2] * 60 + x[3]); if (d < 0) d += 86400
+      printf "%.3f", d }')
+  fi
   if [ -n "$SUBJECT_PID" ]; then
     is_windows_program "$SUBJECT_PID" || { echo "$name ended during its stretch (see $OUT/$name.log)" >&2; exit 1; }
     [ "$last" = 1 ] && { grab_screen | convert xwd:- "$OUT/$name.png" 2>/dev/null || true; }
@@ -215,12 +238,14 @@ measure() {
     wait "$SUBJECT_PID" 2>/dev/null || true
     SUBJECT_PID=""
   fi
-  printf '%s\t%s\t%.3f\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$name" \
+  printf '%s\t%s\t%.3f\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$name" \
     "$(awk -v a="$w_start" -v b="$w_end" 'BEGIN {print (b - a) / 1e9}')" \
     $((t1 - t0)) $((r1 - r0)) $((s1 - s0)) $((w1 - w0)) $((wr1 - wr0)) $((x1 - x0)) $((xr1 - xr0)) \
-    $((o1 - o0)) "$(cut -d' ' -f1 /proc/loadavg)" >>"$ROUNDS_TSV"
-  tail -1 "$ROUNDS_TSV" | awk -F'\t' '{printf "  round %s %-14s %6.2f ms/s (program %5.2f, wineserver %5.2f, display %5.2f), %5.1f wake-ups/s, load %s\n",
-    $1, $2, ($4 + $7 + $9) / $3 / 1e6, $4 / $3 / 1e6, $7 / $3 / 1e6, $9 / $3 / 1e6, $5 / $3, $12}'
+    $((o1 - o0)) "$(cut -d' ' -f1 /proc/loadavg)" "$timer_wakeups" "$timer_seconds" >>"$ROUNDS_TSV"
+  tail -1 "$ROUNDS_TSV" | awk -F'\t' '{
+    own = $13 != "-" && $14 > 0 ? sprintf(", %4.1f wake-ups/s of its own", $13 / $14) : ""
+    printf "  round %s %-14s %6.2f ms/s (program %5.2f, wineserver %5.2f, display %5.2f), %5.1f runs/s%s, load %s\n",
+    $1, $2, ($4 + $7 + $9) / $3 / 1e6, $4 / $3 / 1e6, $7 / $3 / 1e6, $9 / $3 / 1e6, $5 / $3, own, $12}'
 }
 
 # An application folder with every bundled skin and qx.ini naming SKIN, animation on.
@@ -268,7 +293,8 @@ run_subject() {
     # shellcheck disable=SC2086
     measure "$name" "$round" "$last" $cmd
   else
-    measure "$name" "$round" "$last" wine "$HOST_EXE" run --app "$(win_path "$OUT/app-$name")" --clock 80x24
+    measure "$name" "$round" "$last" wine "$HOST_EXE" run --app "$(win_path "$OUT/app-$name")" --clock 80x24 \
+      --report "$(win_path "$OUT/$name.report")" --commands "$(win_path "$OUT/$name.commands")" --report-ms 2000
   fi
 }
 
@@ -308,6 +334,7 @@ awk -F'\t' -v order="${SUBJECTS[*]}" '
   {
     s = $2; r = $1
     secs[s] += $3; prog[s] += $4; runs[s] += $5; serv[s] += $7; disp[s] += $9
+    if ($13 != "-" && $14 > 0) { own[s] += $13; ownsecs[s] += $14 }
     mach[s, r] = $4 + $7 + $9; rsecs[s, r] = $3
     if (r > rounds) rounds = r
   }
@@ -315,7 +342,7 @@ awk -F'\t' -v order="${SUBJECTS[*]}" '
     n = split(order, names, " ")
     base = (prog["bare-timer"] + serv["bare-timer"] + disp["bare-timer"]) / secs["bare-timer"]
     floor = ("nothing" in secs) ? (prog["nothing"] + serv["nothing"] + disp["nothing"]) / secs["nothing"] : -1
-    printf "%-14s %8s %8s %8s %8s %7s  %-16s %6s %10s  %s\n", "subject", "ms/s", "program", "server", "display", "ratio", "(each round)", "net", "wake-ups/s", "target"
+    printf "%-14s %8s %8s %8s %8s %7s  %-16s %6s %7s %10s  %s\n", "subject", "ms/s", "program", "server", "display", "ratio", "(each round)", "net", "runs/s", "wake-ups/s", "target"
     for (i = 1; i <= n; i++) {
       s = names[i]
       m = (prog[s] + serv[s] + disp[s]) / secs[s]
@@ -324,19 +351,22 @@ awk -F'\t' -v order="${SUBJECTS[*]}" '
         b = mach["bare-timer", r] / rsecs["bare-timer", r]
         each = each sprintf("%s%.2f", r > 1 ? " " : "", (mach[s, r] / rsecs[s, r]) / b)
       }
-      ratio = m / base; wake = runs[s] / secs[s]
+      ratio = m / base; runrate = runs[s] / secs[s]
+      wake = ownsecs[s] > 0 ? own[s] / ownsecs[s] : -1
       verdict = ""
       if (ratio_target[s] != "-") {
         verdict = sprintf("ratio <= %s: %s", ratio_target[s], ratio <= ratio_target[s] + 0 ? "within" : "ABOVE")
         if (wake_target[s] != "-")
-          verdict = verdict sprintf("; wake-ups <= %s: %s", wake_target[s], wake <= wake_target[s] + 0 ? "within" : "ABOVE")
+          verdict = verdict sprintf("; wake-ups <= %s: %s", wake_target[s], wake >= 0 && wake <= wake_target[s] + 0 ? "within" : "ABOVE")
       }
       net = floor >= 0 && base > floor ? sprintf("%5.2fx", (m - floor) / (base - floor)) : "-"
-      printf "%-14s %8.3f %8.3f %8.3f %8.3f %6.2fx  %-16s %6s %10.1f  %s\n", s, m / 1e6, prog[s] / secs[s] / 1e6,
-        serv[s] / secs[s] / 1e6, disp[s] / secs[s] / 1e6, ratio, "(" each ")", net, wake, verdict
+      printf "%-14s %8.3f %8.3f %8.3f %8.3f %6.2fx  %-16s %6s %7.1f %10s  %s\n", s, m / 1e6, prog[s] / secs[s] / 1e6,
+        serv[s] / secs[s] / 1e6, disp[s] / secs[s] / 1e6, ratio, "(" each ")", net, runrate,
+        wake >= 0 ? sprintf("%.1f", wake) : "-", verdict
     }
   }' "$TARGETS" "$ROUNDS_TSV" | tee "$OUT/ratios.txt"
 echo
 echo "ms/s: CPU milliseconds a second of the stretch (10 ms/s is 1 % of a core); ratio: to the bare timer's;"
-echo "net: the same with the floor (nothing) taken from both. Each round: $ROUNDS_TSV;"
+echo "net: the same with the floor (nothing) taken from both; runs/s: the times the subject's threads were put on a"
+echo "CPU; wake-ups/s: the program's own count of its timers' wake-ups. Each round: $ROUNDS_TSV;"
 echo "screenshots of each subject at the end of its last stretch: $OUT/*.png"

@@ -16,7 +16,6 @@
 
 namespace sv {
 
-
 FrmView::FrmView(Application& app) : app_(app), faces_(app.toolkit(), *this) {}
 
 FrmView::~FrmView() = default;

@@ -72,8 +72,8 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   void presenceChanged(PresenceEvent event);
   // The system time, its zone or the time format changed: the next tick composes.
   void timeChanged();
-  // Something outside the face's own state changed what it may show (the colours, a menu or a
-  // dialog opening): the next tick of the grid composes, whatever the rule said.
+  // Something outside the face's own state changed what it may show (the button-face colour, a
+  // window that lost its picture): the next tick of the grid composes, whatever the rule said.
   void wakeSoon();
   // Whether any face window can be seen (false while a fullscreen program covers every one).
   void setFacesVisible(bool visible);

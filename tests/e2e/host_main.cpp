@@ -2,8 +2,8 @@
 // then runs the program's entry function inside it (this Wine draws no child window that belongs
 // to another process). Modes:
 //
-//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE] [SHELL]
-//                   [-- ARGUMENT...]
+//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE [--report-ms N]]
+//                   [SHELL] [-- ARGUMENT...]
 //       the program with DIR as its application folder, inside a stand-in clock of WxH pixels;
 //       with a report file, the windows and menus are written there ten times a second, with
 //       the face's frame counts; the commands file takes "quit", "restart-shell", what the
@@ -79,6 +79,7 @@ struct Options {
   std::filesystem::path commands;
   SIZE clock{e2e::kFixtureWidth, e2e::kFixtureHeight};
   int frames = 10000;
+  int reportMs = 100;
   int restarts = 50;
   std::vector<std::string> arguments;  // the program's, after "--"
   e2e::ShellLayout layout = e2e::ShellLayout::Classic;
@@ -115,6 +116,9 @@ std::optional<Options> parse(int argc, wchar_t** argv) {
       int w = 0, h = 0;
       if (std::swscanf(argv[++i], L"%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return std::nullopt;
       o.clock = SIZE{w, h};
+    } else if (a == L"--report-ms" && hasValue) {
+      o.reportMs = _wtoi(argv[++i]);
+      if (o.reportMs < 10) return std::nullopt;
     } else if (a == L"--frames" && hasValue) {
       o.frames = _wtoi(argv[++i]);
     } else if (a == L"--restarts" && hasValue) {
@@ -413,7 +417,7 @@ int run(HINSTANCE instance, const Options& o) {
           if (command == "quit") PostQuitMessage(0);
           if (!watch.command(command)) toStandIn(command);
         },
-        scope, [&watch] { return watch.lines(); });
+        scope, [&watch] { return watch.lines(); }, static_cast<UINT>(o.reportMs));
   };
   if (topLevelLayout(o.layout) && !o.standInHere) {
     ApartStandIn apart(o);
@@ -748,7 +752,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::optional<Options> o = parse(argc, argv);
   if (!o || (o->app.empty() && o->mode != L"taskbar" && o->mode != L"read-cost")) {
     print(
-        "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE] [SHELL]\n"
+        "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE\n"
+        "                   [--report-ms N]] [SHELL]\n"
         "                   [-- ARGUMENT...]\n"
         "       sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]\n"
         "       sv_e2e_host taskbar [--report FILE --commands FILE] [SHELL]\n"

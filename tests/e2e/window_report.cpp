@@ -13,7 +13,6 @@ namespace sv::e2e {
 
 namespace {
 
-constexpr UINT kReportIntervalMs = 100;
 ReportWriter* gWriter = nullptr;
 
 std::string field(std::wstring_view text) {
@@ -143,14 +142,15 @@ std::string windowReport(const ReportScope& scope) {
 }
 
 ReportWriter::ReportWriter(std::filesystem::path reportFile, std::filesystem::path commandFile,
-                           CommandHandler onCommand, ReportScope scope, ExtraLines extraLines)
+                           CommandHandler onCommand, ReportScope scope, ExtraLines extraLines,
+                           UINT intervalMs)
     : reportFile_(std::move(reportFile)),
       commandFile_(std::move(commandFile)),
       onCommand_(std::move(onCommand)),
       scope_(scope),
       extraLines_(std::move(extraLines)) {
   gWriter = this;
-  timer_ = SetTimer(nullptr, 0, kReportIntervalMs, tick);
+  timer_ = SetTimer(nullptr, 0, intervalMs, tick);
 }
 
 ReportWriter::~ReportWriter() {

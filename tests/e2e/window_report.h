@@ -38,8 +38,10 @@ class ReportWriter {
   using ExtraLines = std::function<std::string()>;
   // Starts a thread timer of the GUI thread; ticks come through every message loop, the modal
   // ones of menus and message boxes included. `extraLines` adds lines of the host's own.
+  // `intervalMs` apart (ten times a second unless a measurement asks for fewer).
   ReportWriter(std::filesystem::path reportFile, std::filesystem::path commandFile,
-               CommandHandler onCommand, ReportScope scope = {}, ExtraLines extraLines = nullptr);
+               CommandHandler onCommand, ReportScope scope = {}, ExtraLines extraLines = nullptr,
+               UINT intervalMs = 100);
   ~ReportWriter();
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
