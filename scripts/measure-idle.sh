@@ -42,8 +42,8 @@
 # wineserver answers each of its requests (the bare 50 ms timer's one thread shows 4 a tick, 80
 # a second). The servers' runs are not in the figure; they are in the results file. For a skin
 # the program also counts its own wake-ups, the times one of its timers woke it (timers that fire
-# together once), which it reports every two seconds (the host's report, --report-ms 2000): that
-# is the figure its wake-up target is checked against.
+# together once), which it reports every two seconds (the host's report with its counts alone,
+# --report-ms 2000 --counts-only): that is the figure its wake-up target is checked against.
 #
 # Also in the results file, not in the ratio: utime + stime of the subject (/proc/PID/stat, 10 ms
 # ticks, a check on the nanoseconds) and the CPU time of the prefix's other Windows processes,
@@ -294,7 +294,7 @@ run_subject() {
     measure "$name" "$round" "$last" $cmd
   else
     measure "$name" "$round" "$last" wine "$HOST_EXE" run --app "$(win_path "$OUT/app-$name")" --clock 80x24 \
-      --report "$(win_path "$OUT/$name.report")" --commands "$(win_path "$OUT/$name.commands")" --report-ms 2000
+      --report "$(win_path "$OUT/$name.report")" --commands "$(win_path "$OUT/$name.commands")" --report-ms 2000 --counts-only
   fi
 }
 

@@ -2,8 +2,9 @@
 // then runs the program's entry function inside it (this Wine draws no child window that belongs
 // to another process). Modes:
 //
-//   sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE [--report-ms N]]
-//                   [SHELL] [-- ARGUMENT...]
+//   sv_e2e_host run --app DIR [--clock WxH]
+//                   [--report FILE --commands FILE [--report-ms N] [--counts-only]] [SHELL]
+//                   [-- ARGUMENT...]
 //       the program with DIR as its application folder, inside a stand-in clock of WxH pixels;
 //       with a report file, the windows and menus are written there ten times a second, with
 //       the face's frame counts; the commands file takes "quit", "restart-shell", what the
@@ -80,6 +81,7 @@ struct Options {
   SIZE clock{e2e::kFixtureWidth, e2e::kFixtureHeight};
   int frames = 10000;
   int reportMs = 100;
+  bool reportCountsOnly = false;
   int restarts = 50;
   std::vector<std::string> arguments;  // the program's, after "--"
   e2e::ShellLayout layout = e2e::ShellLayout::Classic;
@@ -116,6 +118,8 @@ std::optional<Options> parse(int argc, wchar_t** argv) {
       int w = 0, h = 0;
       if (std::swscanf(argv[++i], L"%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return std::nullopt;
       o.clock = SIZE{w, h};
+    } else if (a == L"--counts-only") {
+      o.reportCountsOnly = true;
     } else if (a == L"--report-ms" && hasValue) {
       o.reportMs = _wtoi(argv[++i]);
       if (o.reportMs < 10) return std::nullopt;
@@ -411,6 +415,7 @@ int run(HINSTANCE instance, const Options& o) {
                                std::function<void(const std::string&)> toStandIn,
                                e2e::ReportScope scope) {
     if (o.report.empty()) return;
+    scope.noWindows = o.reportCountsOnly;
     report.emplace(
         o.report, o.commands,
         [toStandIn = std::move(toStandIn), &watch](const std::string& command) {
@@ -753,7 +758,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!o || (o->app.empty() && o->mode != L"taskbar" && o->mode != L"read-cost")) {
     print(
         "usage: sv_e2e_host run --app DIR [--clock WxH] [--report FILE --commands FILE\n"
-        "                   [--report-ms N]] [SHELL]\n"
+        "                   [--report-ms N] [--counts-only]] [SHELL]\n"
         "                   [-- ARGUMENT...]\n"
         "       sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]\n"
         "       sv_e2e_host taskbar [--report FILE --commands FILE] [SHELL]\n"

@@ -170,7 +170,8 @@ void ReportWriter::writeNow() {
   partial += ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << windowReport(scope_) << (extraLines_ ? extraLines_() : std::string()) << "end\n";
+    out << (scope_.noWindows ? std::string() : windowReport(scope_))
+        << (extraLines_ ? extraLines_() : std::string()) << "end\n";
   }
   MoveFileExW(partial.c_str(), reportFile_.c_str(), MOVEFILE_REPLACE_EXISTING);
 }

@@ -25,6 +25,9 @@ namespace sv::e2e {
 struct ReportScope {
   bool programToo = false;
   DWORD alsoProcess = 0;
+  // No window lines at all, only those the host adds (a measurement reads the counts alone, and
+  // listing every window would cost more than what it measures).
+  bool noWindows = false;
 };
 
 // Window lines go on with the client area in screen pixels and the window's DPI:
