@@ -42,8 +42,10 @@
 # wineserver answers each of its requests (the bare 50 ms timer's one thread shows 4 a tick, 80
 # a second). The servers' runs are not in the figure; they are in the results file. For a skin
 # the program also counts its own wake-ups, the times one of its timers woke it (timers that fire
-# together once), which it reports every two seconds (the host's report with its counts alone,
-# --report-ms 2000 --counts-only): that is the figure its wake-up target is checked against.
+# together once), which it reports every two seconds in one more stretch of each skin after the
+# rounds (the host's report with its counts alone, --report-ms 2000 --counts-only, which costs a
+# little and so stays out of the rounds): that is the figure its wake-up target is checked
+# against.
 #
 # Also in the results file, not in the ratio: utime + stime of the subject (/proc/PID/stat, 10 ms
 # ticks, a check on the nanoseconds) and the CPU time of the prefix's other Windows processes,
@@ -292,9 +294,12 @@ run_subject() {
   if cmd=$(subject_command "$name"); then
     # shellcheck disable=SC2086
     measure "$name" "$round" "$last" $cmd
-  else
-    measure "$name" "$round" "$last" wine "$HOST_EXE" run --app "$(win_path "$OUT/app-$name")" --clock 80x24 \
+  elif [ "$round" = w ]; then
+    # The stretch of the wake-ups: the host reports the program's counts every two seconds.
+    measure "$name" "$round" 0 wine "$HOST_EXE" run --app "$(win_path "$OUT/app-$name")" --clock 80x24 \
       --report "$(win_path "$OUT/$name.report")" --commands "$(win_path "$OUT/$name.commands")" --report-ms 2000 --counts-only
+  else
+    measure "$name" "$round" "$last" wine "$HOST_EXE" run --app "$(win_path "$OUT/app-$name")" --clock 80x24
   fi
 }
 
@@ -309,6 +314,10 @@ for ((round = 1; round <= ROUNDS; round++)); do
     run_subject "$name" "$round" "$([ "$round" -eq "$ROUNDS" ] && echo 1 || echo 0)"
   done
 done
+# The program's own wake-ups, in a stretch of their own: the report that gives them costs a
+# little, which stays out of the rounds above.
+echo "== the wake-ups of the program, a stretch of ${STRETCH} s a skin"
+for skin in "${SKINS[@]}"; do run_subject "${skin%.qxs}" w 0; done
 
 # --- Summary --------------------------------------------------------------------------------------
 
@@ -331,10 +340,10 @@ echo "== the whole machine (program + wineserver + display) per second, against 
 awk -F'\t' -v order="${SUBJECTS[*]}" '
   FNR == NR { ratio_target[$1] = $2; wake_target[$1] = $3; next }
   FNR == 1 { next }
+  $1 == "w" { if ($13 != "-" && $14 > 0) { own[$2] += $13; ownsecs[$2] += $14 }; next }
   {
     s = $2; r = $1
     secs[s] += $3; prog[s] += $4; runs[s] += $5; serv[s] += $7; disp[s] += $9
-    if ($13 != "-" && $14 > 0) { own[s] += $13; ownsecs[s] += $14 }
     mach[s, r] = $4 + $7 + $9; rsecs[s, r] = $3
     if (r > rounds) rounds = r
   }
