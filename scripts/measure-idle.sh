@@ -371,7 +371,7 @@ awk -F'\t' -v order="${SUBJECTS[*]}" '
       net = floor >= 0 && base > floor ? sprintf("%5.2fx", (m - floor) / (base - floor)) : "-"
       printf "%-14s %8.3f %8.3f %8.3f %8.3f %6.2fx  %-16s %6s %7.1f %10s  %s\n", s, m / 1e6, prog[s] / secs[s] / 1e6,
         serv[s] / secs[s] / 1e6, disp[s] / secs[s] / 1e6, ratio, "(" each ")", net, runrate,
-        wake >= 0 ? sprintf("%.1f", wake) : "-", verdict
+        (wake >= 0 ? sprintf("%.1f", wake) : "-"), verdict
     }
   }' "$TARGETS" "$ROUNDS_TSV" | tee "$OUT/ratios.txt"
 echo
