@@ -194,8 +194,15 @@ bool FrmView::readSettingsFile() {
   const std::filesystem::path package =
       trying ? app_.triedPackage()
              : appPath(app_.appFolder(), std::string(kSkinsPrefix) + read.skinNameOfPass);
-  const LoadOutcome outcome = loadSkin(LoadEnvironment{app_.appFolder(), app_.codec()}, package,
-                                       app_.skinState, skin_, *this);
+  LoadEnvironment environment{app_.appFolder(), app_.codec()};
+  // A tried package that went between its check and its load (its author's tool replaced it)
+  // ends the try; the user's skin and qx.ini are none of its business.
+  if (trying) environment.whenMissing = WhenMissing::TellTheCaller;
+  const LoadOutcome outcome = loadSkin(environment, package, app_.skinState, skin_, *this);
+  if (outcome == LoadOutcome::Missing) {
+    app_.endTry();
+    return readSettingsFile();
+  }
   if (outcome != LoadOutcome::Loaded) return false;
   // The skin is in memory: the face may be drawn, the chooser may take input again, and the
   // splash of a restart goes.

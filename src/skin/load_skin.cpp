@@ -186,9 +186,13 @@ std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFra
 LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
                      SkinState& state, LoadedSkin& skin, LoadEventHost& host) {
   // 1 to 4: extract, reset, positions, read.
-  if (unpackSkinPackage(env.appFolder, packagePath, env.codec, host) ==
-      UnpackOutcome::ProcessEnded) {
-    return LoadOutcome::ProcessEnded;
+  switch (unpackSkinPackage(env.appFolder, packagePath, env.codec, host, env.whenMissing)) {
+    case UnpackOutcome::ProcessEnded:
+      return LoadOutcome::ProcessEnded;
+    case UnpackOutcome::Missing:
+      return LoadOutcome::Missing;
+    case UnpackOutcome::Unpacked:
+      break;
   }
   SkinSettings& s = state.settings;
   resetSkinState(s, state.counters);

@@ -70,9 +70,11 @@ struct LoadEnvironment {
   // program takes what the decoder takes; the whole-skin fuzz target sets it small, so that no
   // input spends its run filling a huge picture.
   std::size_t maxPicturePixels = kMaxBmpPixels;
+  // What a package that is not there means (a tried package that went meanwhile: Missing).
+  WhenMissing whenMissing = WhenMissing::EndTheProgram;
 };
 
-enum class LoadOutcome { Loaded, ProcessEnded };
+enum class LoadOutcome { Loaded, ProcessEnded, Missing };
 
 // The span of a scaled time-indexed animation: M divided by the last-frame field, rounded ties to
 // even. No value when the field gives no number, is 0, or the result does not fit 16 bits.

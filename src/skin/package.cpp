@@ -244,10 +244,11 @@ class DroppingSink final : public MemberSink {
 
 UnpackOutcome unpackSkinPackage(const std::filesystem::path& appFolder,
                                 const std::filesystem::path& packagePath, const AnsiCodec& codec,
-                                LoadEventHost& host) {
+                                LoadEventHost& host, WhenMissing whenMissing) {
   // 1. Existence test, on a handle of its own. The window side shows its message first; the
   // settings file goes only after the user has closed it, and then the process ends.
   if (InputFile::open(packagePath).status() == OpenStatus::NotFound) {
+    if (whenMissing == WhenMissing::TellTheCaller) return UnpackOutcome::Missing;
     host.report(PackageMissing{packagePath});
     removeFile(appPath(appFolder, kSettingsFile));
     host.report(ProcessEnd{});

@@ -88,16 +88,22 @@ class FolderSink final : public MemberSink {
 
 // --- Unpacking ------------------------------------------------------------------------------
 
-enum class UnpackOutcome { Unpacked, ProcessEnded };
+enum class UnpackOutcome { Unpacked, ProcessEnded, Missing };
+
+// What a package that does not exist means: the skin of the settings is gone, which ends the
+// program; or a package from elsewhere (one tried out) has gone, which only its caller hears of.
+enum class WhenMissing : std::uint8_t { EndTheProgram, TellTheCaller };
 
 // Reports a VersionMismatch when the package's stamp is not the accepted one.
 void checkSkinVersion(const std::filesystem::path& packagePath, LoadEventHost& host);
 
 // Prepares the temp catalog of `appFolder` and extracts every member of the package into it.
 // A package that does not exist is reported (PackageMissing), the settings file is deleted, and
-// the process ends (ProcessEnd).
+// the process ends (ProcessEnd); with TellTheCaller nothing is reported or deleted and the
+// outcome is Missing.
 UnpackOutcome unpackSkinPackage(const std::filesystem::path& appFolder,
                                 const std::filesystem::path& packagePath, const AnsiCodec& codec,
-                                LoadEventHost& host);
+                                LoadEventHost& host,
+                                WhenMissing whenMissing = WhenMissing::EndTheProgram);
 
 }  // namespace sv

@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "app/instance.h"
+#include "core/file_faults.h"
 #include "core/paths.h"
 #include "platform/headless/headless_toolkit.h"
 #include "support/app_scene.h"
@@ -295,6 +296,42 @@ TEST_F(TryTest, TheTryOutlivesAShellRestartWhileItsPackageIsThere) {
   fs::remove(p);
   tk.restartShell();
   tk.advance(100);
+  EXPECT_TRUE(tk.messages().empty());
+  EXPECT_FALSE(tk.processEnded());
+  EXPECT_EQ(faceColour(), kRed);
+  EXPECT_EQ(tickedItem(), "a.qxs");
+  EXPECT_TRUE(application->triedPackage().empty());
+  expectFolderUntouched(ini);
+}
+
+// The package goes between the reload's check of it and its load (a tool that replaces it by
+// deleting first): the try ends as above, and the missing package is no reason to end the program
+// or to delete qx.ini, as a missing skin of qx.ini's own would be.
+TEST_F(TryTest, APackageThatGoesBetweenItsCheckAndItsLoadEndsTheTryAlone) {
+  writeSettings("a.qxs", true);
+  startFirst();
+  const std::string ini = readFile(app / "qx.ini");
+  const fs::path p = authored("t.qxs", plainSkin(kBlue));
+  tryLater("t.qxs");
+  tk.advance(50);
+  ASSERT_EQ(faceColour(), kBlue);
+
+  // Removes the package as soon as anything has read from it: the reload's check reads it whole
+  // from the handle it holds, and the load that follows finds it gone.
+  struct GoneAfterItsCheck final : FileFaults {
+    explicit GoneAfterItsCheck(fs::path path) : package(std::move(path)) {}
+    void afterRead(const fs::path& path) override {
+      std::error_code ec;
+      if (path == package) fs::remove(package, ec);
+    }
+    fs::path package;
+  } faults(p);
+  {
+    const ScopedFileFaults inForce(faults);
+    tk.restartShell();
+    tk.advance(100);
+  }
+  EXPECT_FALSE(fs::exists(p));
   EXPECT_TRUE(tk.messages().empty());
   EXPECT_FALSE(tk.processEnded());
   EXPECT_EQ(faceColour(), kRed);
