@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -314,6 +315,8 @@ TEST(NextChangeTest2, NothingTheFaceShowsChangesBeforeTheTickTheRuleNames) {
       ++sleptTicks;
     }
   }
+  std::printf("[ rule     ] %d ticks of 300 random skins that the rule let sleep, each checked\n",
+              sleptTicks);
   // Most random skins change every tick; some must have slept, or the test showed nothing.
   EXPECT_GT(sleptTicks, 1'000);
 }
