@@ -219,10 +219,11 @@ void FrmView::renderTimerFired() {
     timer1Timer();
     return;
   }
-  // The tick of the grid that has come; a system that fires a little early has brought none.
+  // The tick of the grid that has come. A system that fires a little before the tick asked for
+  // has brought nothing to compose yet: it is asked again for the rest of the wait.
   const std::int64_t nowMs = app_.toolkit().shell().monotonicMs();
   const std::int64_t tick = grid_.tickAtOrBefore(nowMs);
-  if (tick <= lastTick_) {
+  if (tick < nextTick_) {
     scheduleNextTick(nextTick_, nowMs);
     return;
   }

@@ -167,7 +167,9 @@ class Win32Toolkit::Win32Timer final : public Timer {
       return;
     }
     slot_->enabled = true;
-    arm(toolkit_, id_, *slot_, wait);
+    // One millisecond more: the system's timer and GetTickCount64 round apart, and a tick read a
+    // millisecond early would be the one before the tick asked for.
+    arm(toolkit_, id_, *slot_, wait + 1);
   }
 
   // Sets the system timer of `slot` to fire after `ms`, and every `ms` after.
