@@ -316,16 +316,16 @@ TEST_F(TryTest, APackageThatGoesBetweenItsCheckAndItsLoadEndsTheTryAlone) {
   tk.advance(50);
   ASSERT_EQ(faceColour(), kBlue);
 
-  // Removes the package as soon as anything has read from it: the reload's check reads it whole
-  // from the handle it holds, and the load that follows finds it gone.
+  // Removes the package when the settings are read, which comes after the reload's check of the
+  // package and before its load (the package is not open then, so this works on Windows too).
   struct GoneAfterItsCheck final : FileFaults {
-    explicit GoneAfterItsCheck(fs::path path) : package(std::move(path)) {}
+    GoneAfterItsCheck(fs::path p, fs::path ini) : package(std::move(p)), settings(std::move(ini)) {}
     void afterRead(const fs::path& path) override {
       std::error_code ec;
-      if (path == package) fs::remove(package, ec);
+      if (path == settings) fs::remove(package, ec);
     }
-    fs::path package;
-  } faults(p);
+    fs::path package, settings;
+  } faults(p, app / "qx.ini");
   {
     const ScopedFileFaults inForce(faults);
     tk.restartShell();
