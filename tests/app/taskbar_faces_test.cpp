@@ -81,6 +81,19 @@ Pixel middle(const HeadlessOverlay& o) {
   return f.empty() ? 0xFFFFFFFF : f.at(f.width() / 2, f.height() / 2);
 }
 
+// A skin without a background whose face is the cycling colour: red climbing by 5 a tick.
+std::string redRampSkin() {
+  const std::string setTxt = test::plainSetTxt()
+                                 .set("backOn", "0")
+                                 .set("colorCycleOn", "1")
+                                 .set("redMode", "1")
+                                 .set("redDirection", "+")
+                                 .set("redStep", "  5")
+                                 .set("redLimit", "255")
+                                 .bytes();
+  return test::plainSkinPackage({kTeal, {60, 20}, setTxt});
+}
+
 class FacesTest : public ::testing::Test, public test::AppScene {
  protected:
   void SetUp() override {
@@ -166,15 +179,7 @@ TEST_F(FacesTest, EachFaceIsScaledByTheWholeFactorOfItsTaskbarsDpiThatFitsItsClo
 TEST_F(FacesTest, OneCompositionATickIsShownOnEveryFaceCentredInItsOwnClock) {
   // The whole face is the cycling colour: red climbs by 5 each time a frame is composed, so a
   // second composition in a tick would show as a step of 10.
-  const std::string setTxt = test::plainSetTxt()
-                                 .set("backOn", "0")
-                                 .set("colorCycleOn", "1")
-                                 .set("redMode", "1")
-                                 .set("redDirection", "+")
-                                 .set("redStep", "  5")
-                                 .set("redLimit", "255")
-                                 .bytes();
-  writeFile(app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {60, 20}, setTxt}));
+  writeFile(app / "skins" / "a.qxs", redRampSkin());
   startWith(recorded("win10-two-secondary.txt"));
   ASSERT_EQ(tk.overlays().size(), 3u);
   for (int tick = 1; tick <= 4; ++tick) {
@@ -471,15 +476,7 @@ TEST_F(FacesTest, TheChecksRideOnTheRenderWakesAndRestWhileNobodyCanSeeTheScreen
 }
 
 TEST_F(FacesTest, AFaceThatChangesEveryTickWakesForItsTicksAloneAndCarriesTheChecks) {
-  const std::string setTxt = test::plainSetTxt()
-                                 .set("backOn", "0")
-                                 .set("colorCycleOn", "1")
-                                 .set("redMode", "1")
-                                 .set("redDirection", "+")
-                                 .set("redStep", "  5")
-                                 .set("redLimit", "255")
-                                 .bytes();
-  writeFile(app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {60, 20}, setTxt}));
+  writeFile(app / "skins" / "a.qxs", redRampSkin());
   tk.shell().setAutomationAvailable(false);
   startWith(win11(kBottom));
   tk.advance(1000);

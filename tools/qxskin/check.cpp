@@ -20,15 +20,6 @@
 namespace sv::qxskin {
 namespace {
 
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
-  return out;
-}
 
 // The members as the temp catalog would hold them: a later member of a name replaces the earlier,
 // and names are found regardless of case, as on Windows.

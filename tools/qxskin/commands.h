@@ -54,5 +54,8 @@ class ToolLoadHost final : public LoadEventHost {
 
 // A path in double quotes, as every message of the tool names files.
 std::string quoted(const std::filesystem::path& path);
+// A member name with its ASCII letters in lower case: names are compared regardless of case, as
+// Windows finds the members.
+std::string lowered(std::string_view name);
 
 }  // namespace sv::qxskin

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands.h"
 #include "core/bmp.h"
 #include "core/byte_io.h"
 #include "core/fs_ops.h"
@@ -26,20 +27,6 @@ namespace {
 // have, at 16 bits a sample and stored, stays below it.
 constexpr std::size_t kMaxPngFileBytes = std::size_t{256} << 20;
 
-std::string quoted(const std::filesystem::path& p) {
-  return "\"" + pathToUtf8(p) + "\"";
-}
-
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Names are compared regardless of case, as Windows finds the members.
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
-  return out;
-}
 
 bool endsWithPng(std::string_view ansiName) {
   return ansiName.size() > 4 && lowered(ansiName.substr(ansiName.size() - 4)) == ".png";

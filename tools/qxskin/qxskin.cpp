@@ -19,6 +19,14 @@ std::string quoted(const std::filesystem::path& p) {
   return "\"" + pathToUtf8(p) + "\"";
 }
 
+std::string lowered(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 void reportVersion(const std::filesystem::path& package, const VersionMismatch& v,
                    std::ostream& err) {
   err << "qxskin: warning: " << quoted(package) << " has the version stamp \"" << v.stamp
