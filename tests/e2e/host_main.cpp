@@ -55,11 +55,11 @@
 #include "app/taskbar_faces.h"
 #include "core/text_codec.h"
 #include "fixture_skins.h"
-#include "gui_counts.h"
 #include "overlay/backdrop.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
+#include "platform/win32/resource_counts.h"
 #include "platform/win32/sellvantorium.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
@@ -532,7 +532,7 @@ class LeakCheck {
     }
     // One round of everything first: the system makes some objects once, on first use.
     if (!round(true) || !frames(200)) return 1;
-    const e2e::GuiCounts before = e2e::countGuiObjects();
+    const win::GuiCounts before = win::countGuiObjects();
     const auto liveBefore = live();
 
     const int framesPerRestart = options_.restarts > 0 ? options_.frames / options_.restarts : 0;
@@ -554,7 +554,7 @@ class LeakCheck {
     }
     pumpFor(toolkit_, 200, [] { return false; });
 
-    const e2e::GuiCounts after = e2e::countGuiObjects();
+    const win::GuiCounts after = win::countGuiObjects();
     const auto liveAfter = live();
     int passed = 0, failed = 0;
     const auto compare = [&](const std::string& what, long b, long a) {
