@@ -12,7 +12,6 @@ add_executable(sv_e2e_host
   ${SV_E2E_DIR}/host_main.cpp
   ${SV_E2E_DIR}/stand_in_taskbar.cpp
   ${SV_E2E_DIR}/window_report.cpp
-  ${SV_E2E_DIR}/gui_counts.cpp
   ${SV_E2E_DIR}/fixture_skins.cpp
   ${SV_WIN32_RESOURCE_SCRIPT})
 target_link_libraries(sv_e2e_host PRIVATE sv_win32 sv_skinforge_lib sv_qxskin_lib)

@@ -23,7 +23,10 @@
 //       for the faces to follow
 //   sv_e2e_host taskbar [--report FILE --commands FILE] [SHELL]
 //       only the stand-in taskbar, until "quit": the real program runs beside it in a process of
-//       its own; the report lists the program's windows too
+//       its own; the report lists the program's windows too, and the commands file takes what
+//       the stand-in taskbar takes and the system's reports of the display, the session, sleep
+//       and the time as "run" does, and "formats-change", sent to the program's owner window
+//       (ProgramApart)
 //   sv_e2e_host make-skins DIR
 //       writes the fixture skins of the scenarios into DIR
 //   sv_e2e_host read-cost [--frames N] [--clock WxH] [SHELL]
@@ -56,11 +59,11 @@
 #include "app/taskbar_faces.h"
 #include "core/text_codec.h"
 #include "fixture_skins.h"
-#include "gui_counts.h"
 #include "overlay/backdrop.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
+#include "platform/win32/resource_counts.h"
 #include "platform/win32/sellvantorium.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
@@ -311,6 +314,22 @@ std::string timeNow() {
   return text;
 }
 
+// The system's reports that the commands files take, and the messages they are sent as.
+constexpr std::pair<const char*, DWORD> kDisplayReports[] = {
+    {"display-off", 0}, {"display-on", 1}, {"display-dimmed", 2}};
+constexpr std::pair<const char*, WPARAM> kSessionReports[] = {
+    {"session-lock", WTS_SESSION_LOCK},
+    {"session-unlock", WTS_SESSION_UNLOCK},
+    {"console-disconnect", WTS_CONSOLE_DISCONNECT},
+    {"console-connect", WTS_CONSOLE_CONNECT},
+    {"remote-connect", WTS_REMOTE_CONNECT},
+    {"remote-disconnect", WTS_REMOTE_DISCONNECT}};
+// The machine to sleep and back, and the system time changed, as the system says them.
+constexpr std::pair<const char*, std::pair<UINT, WPARAM>> kSystemReports[] = {
+    {"suspend", {WM_POWERBROADCAST, PBT_APMSUSPEND}},
+    {"resume", {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC}},
+    {"time-change", {WM_TIMECHANGE, 0}}};
+
 // The program as the report sees it: its frame counts, and what the last report of the
 // display or the session did to them.
 class ProgramWatch {
@@ -322,15 +341,6 @@ class ProgramWatch {
 
   // True when `command` was one of the simulated reports.
   bool command(const std::string& command) {
-    static const std::pair<const char*, DWORD> kDisplay[] = {
-        {"display-off", 0}, {"display-on", 1}, {"display-dimmed", 2}};
-    static const std::pair<const char*, WPARAM> kSession[] = {
-        {"session-lock", WTS_SESSION_LOCK},
-        {"session-unlock", WTS_SESSION_UNLOCK},
-        {"console-disconnect", WTS_CONSOLE_DISCONNECT},
-        {"console-connect", WTS_CONSOLE_CONNECT},
-        {"remote-connect", WTS_REMOTE_CONNECT},
-        {"remote-disconnect", WTS_REMOTE_DISCONNECT}};
     const HWND owner = toolkit_ ? toolkit_->ownerWindow() : nullptr;
     const auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
       const long long before = composed();
@@ -338,25 +348,20 @@ class ProgramWatch {
       last_ = command + "\t" + std::to_string(before) + "\t" + std::to_string(composed()) + "\t" +
               timeNow();
     };
-    for (const auto& [name, state] : kDisplay) {
+    for (const auto& [name, state] : kDisplayReports) {
       if (command != name) continue;
       const win::DisplayStateSetting setting(state);
       send(WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, setting.lParam());
       return true;
     }
-    // The machine to sleep and back, and the system time changed, as the system says them.
-    static const std::pair<const char*, std::pair<UINT, WPARAM>> kSystem[] = {
-        {"suspend", {WM_POWERBROADCAST, PBT_APMSUSPEND}},
-        {"resume", {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC}},
-        {"time-change", {WM_TIMECHANGE, 0}}};
-    for (const auto& [name, message] : kSystem) {
+    for (const auto& [name, message] : kSystemReports) {
       if (command != name) continue;
       send(message.first, message.second, 0);
       return true;
     }
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
-    for (const auto& [name, code] : kSession) {
+    for (const auto& [name, code] : kSessionReports) {
       if (command != name) continue;
       send(WM_WTSSESSION_CHANGE, code, static_cast<LPARAM>(session));
       return true;
@@ -398,6 +403,80 @@ class ProgramWatch {
 
   Application* app_ = nullptr;
   win::Win32Toolkit* toolkit_ = nullptr;
+  std::string last_;
+};
+
+// The system's reports of the display, the session, sleep and the time, sent to the real program
+// running beside the stand-in in a process of its own, which is found by its owner window's class
+// and title as a later start finds it. Each goes to that owner window, as ProgramWatch sends them
+// in the host's own process. The display's state travels as a pointer to a
+// POWERBROADCAST_SETTING, which a message to another process does not carry over (Wine passes
+// the number alone, and the program would read the sender's address): the setting is written into
+// the program's own memory first, and the message points there. Also "formats-change", the user's
+// formats changed (WM_SETTINGCHANGE "intl"), whose text does travel.
+class ProgramApart {
+ public:
+  // True when `command` was one of the reports (whether or not a program was there to take it).
+  bool command(const std::string& command) {
+    const HWND owner = FindWindowW(win::classes::kOwner, win::kOwnerWindowTitle);
+    for (const auto& [name, state] : kDisplayReports) {
+      if (command != name) continue;
+      sendDisplayState(command, owner, state);
+      return true;
+    }
+    for (const auto& [name, message] : kSystemReports) {
+      if (command != name) continue;
+      send(command, owner, message.first, message.second, 0);
+      return true;
+    }
+    for (const auto& [name, code] : kSessionReports) {
+      if (command != name) continue;
+      DWORD session = 0;
+      ProcessIdToSessionId(GetCurrentProcessId(), &session);
+      send(command, owner, WM_WTSSESSION_CHANGE, code, static_cast<LPARAM>(session));
+      return true;
+    }
+    if (command == "formats-change") {
+      send(command, owner, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+      return true;
+    }
+    return false;
+  }
+
+  // presence <last command> <delivered 0/1> <the program's answer> <time it was sent>
+  std::string lines() const { return last_.empty() ? std::string() : "presence\t" + last_ + "\n"; }
+
+ private:
+  void send(const std::string& command, HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    const bool delivered = owner && SendMessageTimeoutW(owner, message, wParam, lParam,
+                                                        SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+    last_ =
+        command + "\t" + (delivered ? "1" : "0") + "\t" + std::to_string(answer) + "\t" + timeNow();
+  }
+
+  void sendDisplayState(const std::string& command, HWND owner, DWORD state) {
+    DWORD pid = 0;
+    if (owner) GetWindowThreadProcessId(owner, &pid);
+    const win::KernelHandle process(
+        pid ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid) : nullptr);
+    const win::DisplayStateSetting setting(state);
+    void* remote = process ? VirtualAllocEx(process.get(), nullptr, sizeof setting,
+                                            MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                           : nullptr;
+    SIZE_T written = 0;
+    if (!remote ||
+        !WriteProcessMemory(process.get(), remote, reinterpret_cast<const void*>(setting.lParam()),
+                            sizeof setting, &written) ||
+        written != sizeof setting) {
+      last_ = command + "\t0\t0\t" + timeNow();
+    } else {
+      send(command, owner, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+           reinterpret_cast<LPARAM>(remote));
+    }
+    if (remote) VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+  }
+
   std::string last_;
 };
 
@@ -448,14 +527,16 @@ int run(HINSTANCE instance, const Options& o) {
 
 int taskbarOnly(HINSTANCE instance, const Options& o) {
   e2e::StandInTaskbar taskbar(instance, o.standIn());
-  const auto onCommand = [&taskbar](const std::string& command) {
+  ProgramApart program;
+  const auto onCommand = [&taskbar, &program](const std::string& command) {
     if (command == "quit") PostQuitMessage(0);
-    taskbar.command(command);
+    if (!program.command(command)) taskbar.command(command);
   };
   const CommandWindow commands(instance, onCommand);
   std::optional<e2e::ReportWriter> report;
   if (!o.report.empty()) {
-    report.emplace(o.report, o.commands, onCommand, e2e::ReportScope{true, 0});
+    report.emplace(o.report, o.commands, onCommand, e2e::ReportScope{true, 0},
+                   [&program] { return program.lines(); });
   }
   // Started by a host: it ends with that host.
   const win::KernelHandle parent(o.parentPid ? OpenProcess(SYNCHRONIZE, FALSE, o.parentPid)
@@ -541,7 +622,7 @@ class LeakCheck {
     }
     // One round of everything first: the system makes some objects once, on first use.
     if (!round(true) || !frames(200)) return 1;
-    const e2e::GuiCounts before = e2e::countGuiObjects();
+    const win::GuiCounts before = win::countGuiObjects();
     const auto liveBefore = live();
 
     const int framesPerRestart = options_.restarts > 0 ? options_.frames / options_.restarts : 0;
@@ -563,7 +644,7 @@ class LeakCheck {
     }
     pumpFor(toolkit_, 200, [] { return false; });
 
-    const e2e::GuiCounts after = e2e::countGuiObjects();
+    const win::GuiCounts after = win::countGuiObjects();
     const auto liveAfter = live();
     int passed = 0, failed = 0;
     const auto compare = [&](const std::string& what, long b, long a) {

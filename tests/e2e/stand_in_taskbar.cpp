@@ -135,14 +135,27 @@ void place(HWND w, int x, int y, int width, int height) {
   if (w) SetWindowPos(w, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void postDisplayChange(HWND h) {
+  PostMessageW(h, WM_DISPLAYCHANGE, 32,
+               MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+}
+
 BOOL CALLBACK tellOfDisplay(HWND h, LPARAM) {
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
-  if (pid == GetCurrentProcessId()) {
-    PostMessageW(h, WM_DISPLAYCHANGE, 32,
-                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
-  }
+  if (pid == GetCurrentProcessId()) postDisplayChange(h);
   return TRUE;
+}
+
+// The windows of this process hear of a monitor that comes or goes, and so does the program when
+// it runs in a process of its own (its owner window, found as a later start finds it).
+void tellOfDisplayChange() {
+  EnumWindows(tellOfDisplay, 0);
+  const HWND program = FindWindowW(L"SellvantoriumOwner", L"Sellvantorium");
+  DWORD pid = 0;
+  if (program && GetWindowThreadProcessId(program, &pid) && pid != GetCurrentProcessId()) {
+    postDisplayChange(program);
+  }
 }
 
 }  // namespace
@@ -276,6 +289,12 @@ void StandInTaskbar::create() {
   }
   ShowWindow(taskbar_, SW_SHOWNA);
   UpdateWindow(taskbar_);
+  // A shell that starts again while a fullscreen window covers its monitor keeps its taskbar
+  // below that window, as it keeps the one before.
+  if (fullscreen_) {
+    SetWindowPos(taskbar_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(fullscreen_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 void StandInTaskbar::layOut() {
@@ -348,9 +367,67 @@ RECT StandInTaskbar::clockRect() const {
 }
 
 void StandInTaskbar::restartShell() {
+  // A Windows 11 shell makes its taskbars on the other monitors again.
+  std::vector<int> slots;
+  if (windows11Secondaries()) {
+    for (const Secondary& s : secondaries_) slots.push_back(s.slot);
+  }
   destroy();
   create();
+  for (const int slot : slots) secondaries_.push_back(makeWindows11Secondary(slot));
+  announce();
+}
+
+void StandInTaskbar::announce() {
   SendNotifyMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+}
+
+bool StandInTaskbar::windows11Secondaries() const {
+  return options_.layout == ShellLayout::Win11 || options_.layout == ShellLayout::Win11Bridge;
+}
+
+RECT StandInTaskbar::windows11SecondaryRect(int slot) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  // Clear of the primary taskbar at either edge and at any thickness up to the margin.
+  constexpr int kMargin = 100;
+  switch (slot) {
+    case 0:
+      return RECT{w - kVerticalWidth, kMargin, w, h - kMargin};
+    case 1:
+      return RECT{0, kMargin, kVerticalWidth, h - kMargin};
+    default:
+      return RECT{kVerticalWidth + 50, h / 2 - 20, w - kVerticalWidth - 50, h / 2 + 20};
+  }
+}
+
+StandInTaskbar::Secondary StandInTaskbar::makeWindows11Secondary(int slot) {
+  Secondary s;
+  s.slot = slot;
+  const RECT where = windows11SecondaryRect(slot);
+  const int w = where.right - where.left, h = where.bottom - where.top;
+  const bool vertical = h > w;
+  s.taskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_SecondaryTrayWnd", L"",
+                              WS_POPUP | WS_CLIPCHILDREN, where.left, where.top, w, h, nullptr,
+                              nullptr, instance_, nullptr);
+  // The taskbar's content, and on a shell before build 22621.1344 the clock as the last bridge,
+  // at the far end: near the bottom of a vertical taskbar, near the right end of a horizontal one.
+  const HWND content = bridge(instance_, s.taskbar, kPlainBridge);
+  place(content, 0, 0, w, h);
+  if (options_.layout == ShellLayout::Win11Bridge) {
+    s.clockButton = bridge(instance_, s.taskbar, kClockBridge);
+    if (vertical) {
+      place(s.clockButton, (w - 88) / 2, h - 12 - 40, 88, 40);
+      place(content, 0, 0, w, h - 12 - 40 - 4);
+    } else {
+      place(s.clockButton, w - 12 - 88, 4, 88, h - 8);
+      place(content, 0, 0, w - 12 - 88 - 4, h);
+    }
+    // The last bridge among the taskbar's children, as the shell's clock is.
+    SetWindowPos(s.clockButton, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  ShowWindow(s.taskbar, SW_SHOWNA);
+  UpdateWindow(s.taskbar);
+  return s;
 }
 
 void StandInTaskbar::moveTo(Edge edge) {
@@ -385,17 +462,28 @@ void StandInTaskbar::setFullscreen(bool on) {
 }
 
 void StandInTaskbar::addSecondary() {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  secondaries_.push_back(makeSecondary(
-      RECT{w - kVerticalWidth, kSecondaryThickness, w, h - kClassicThickness - 2}, true));
-  EnumWindows(tellOfDisplay, 0);
+  if (windows11Secondaries()) {
+    // The first slot no taskbar stands in; every slot taken: none more.
+    for (int slot = 0; slot < kWindows11Slots; ++slot) {
+      if (std::none_of(secondaries_.begin(), secondaries_.end(),
+                       [slot](const Secondary& s) { return s.slot == slot; })) {
+        secondaries_.push_back(makeWindows11Secondary(slot));
+        break;
+      }
+    }
+  } else {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    secondaries_.push_back(makeSecondary(
+        RECT{w - kVerticalWidth, kSecondaryThickness, w, h - kClassicThickness - 2}, true));
+  }
+  tellOfDisplayChange();
 }
 
 void StandInTaskbar::removeSecondary() {
   if (secondaries_.empty()) return;
   DestroyWindow(secondaries_.back().taskbar);
   secondaries_.pop_back();
-  EnumWindows(tellOfDisplay, 0);
+  tellOfDisplayChange();
 }
 
 void StandInTaskbar::redrawAll() {
@@ -451,6 +539,8 @@ bool StandInTaskbar::command(const std::string& line) {
   }
   if (line == "restart-shell") {
     restartShell();
+  } else if (line == "taskbar-created") {
+    announce();
   } else if (line == "move-taskbar top") {
     moveTo(Edge::Top);
   } else if (line == "move-taskbar bottom") {

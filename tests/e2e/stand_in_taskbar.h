@@ -6,11 +6,16 @@
 //   win10-secondary  the classic primary, and two "Shell_SecondaryTrayWnd" with a "ClockButton"
 //                    each (beside "WorkerW" and "PenWorkspaceButton"), placed as if on other
 //                    monitors within the one screen of this Wine: along the top edge and along
-//                    the left edge
+//                    the left edge; one more comes along the right edge on command
 //   win11-bridge     "Shell_TrayWnd" with "ReBarWindow32", a content bridge and "TrayNotifyWnd",
 //                    which holds "Button", "SysPager" and a second bridge that is the clock
 //   win11            an empty "TrayNotifyWnd" beside the content bridge, which draws the clock
 //                    itself: only UI Automation could find it (standInClockElements)
+//
+// The Windows 11 layouts have no secondary taskbar at first; on command up to three come, each a
+// "Shell_SecondaryTrayWnd" holding a content bridge (and in win11-bridge a second, the clock, at
+// its far end), along the right edge, the left edge and across the middle of the screen, clear of
+// the primary taskbar at either edge; a shell restart makes them again.
 //
 // Every clock paints a magenta face of its own (the win11 bridge paints it at its clock's place),
 // so a screenshot tells at once whether a face covers it. The taskbars are drawn in the
@@ -67,10 +72,12 @@ class StandInTaskbar {
   // What the shell does when it starts again: the old taskbar (and every window inside it, the
   // overlay too) goes, a new one comes, and "TaskbarCreated" is broadcast.
   void restartShell();
+  // "TaskbarCreated" alone, as a shell that has just started in a new process says it.
+  void announce();
 
   // The commands of the scenarios ("move-taskbar top", "resize-taskbar 40", "hide-taskbar",
   // "show-taskbar", "fullscreen-on", "fullscreen-off", "add-secondary", "remove-secondary",
-  // "taskbar-colour R,G,B [WORD]"); false for one it does not know.
+  // "taskbar-created", "taskbar-colour R,G,B [WORD]"); false for one it does not know.
   //
   // taskbar-colour draws every taskbar in R,G,B and then tells the top-level windows as the
   // system would, by WORD: "immersive" (WM_SETTINGCHANGE "ImmersiveColorSet", the default),
@@ -84,8 +91,9 @@ class StandInTaskbar {
   // A window over the whole screen in front of the taskbar, which drops its top-most flag
   // meanwhile.
   void setFullscreen(bool on);
-  // A monitor comes or goes: a secondary taskbar with a ClockButton, and WM_DISPLAYCHANGE to the
-  // top-level windows of this process.
+  // A monitor comes or goes: a secondary taskbar (with a ClockButton; on the Windows 11 layouts
+  // one of theirs), and WM_DISPLAYCHANGE to the top-level windows of this process and to the
+  // program's owner window when it runs apart.
   void addSecondary();
   void removeSecondary();
   // Draws the taskbars in `colour` (none: the layout's own) and says so with `message` (0 for
@@ -95,13 +103,18 @@ class StandInTaskbar {
  private:
   struct Secondary {
     HWND taskbar = nullptr;
-    HWND clockButton = nullptr;
+    HWND clockButton = nullptr;  // or the clock bridge of a Windows 11 one
+    int slot = -1;               // where a Windows 11 one stands
   };
+  static constexpr int kWindows11Slots = 3;
   void create();
   void destroy();
   void redrawAll();
   void layOut();
   Secondary makeSecondary(RECT where, bool vertical);
+  bool windows11Secondaries() const;
+  static RECT windows11SecondaryRect(int slot);
+  Secondary makeWindows11Secondary(int slot);
   RECT taskbarRect() const;
 
   HINSTANCE instance_;

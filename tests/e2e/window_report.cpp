@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/system_api.h"
+#include "platform/win32/toolkit_context.h"
 #include "platform/win32/wide_text.h"
 
 namespace sv::e2e {
@@ -112,6 +113,7 @@ BOOL CALLBACK collectTopLevel(HWND h, LPARAM out) {
 struct OtherWindows {
   const ReportScope* scope;
   std::vector<HWND>* windows;
+  DWORD program = 0;  // the process of the program's owner window, when it runs
 };
 
 BOOL CALLBACK collectOthers(HWND h, LPARAM p) {
@@ -119,7 +121,11 @@ BOOL CALLBACK collectOthers(HWND h, LPARAM p) {
   DWORD owner = 0;
   GetWindowThreadProcessId(h, &owner);
   if (owner == GetCurrentProcessId()) return TRUE;
-  const bool program = other->scope->programToo && classOf(h).rfind(L"Sellvantorium", 0) == 0;
+  // The program's own windows, and every other top-level window of its process: its popup menus
+  // and message boxes, which a script clicks too.
+  const bool program =
+      other->scope->programToo && (classOf(h).rfind(L"Sellvantorium", 0) == 0 ||
+                                   (other->program != 0 && owner == other->program));
   const bool standIn = other->scope->alsoProcess && owner == other->scope->alsoProcess;
   if (!program && !standIn) return TRUE;
   other->windows->push_back(h);
@@ -134,6 +140,9 @@ std::string windowReport(const ReportScope& scope) {
   EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&windows));
   if (scope.programToo || scope.alsoProcess) {
     OtherWindows other{&scope, &windows};
+    if (const HWND programOwner = FindWindowW(win::classes::kOwner, win::kOwnerWindowTitle)) {
+      GetWindowThreadProcessId(programOwner, &other.program);
+    }
     EnumWindows(collectOthers, reinterpret_cast<LPARAM>(&other));
   }
   std::ostringstream out;

@@ -20,8 +20,9 @@ namespace sv::e2e {
 //   menuitem <menu window> <index> <text> <left> <top> <right> <bottom> <checked> <submenu>
 //   listitem <list window> <index> <text> <left> <top> <right> <bottom> <selected>
 // Whose windows the report lists besides the host's own: those of the program running in another
-// process beside the host (the classes "Sellvantorium..."), and every window of one more process
-// (the host's stand-in taskbar, when it runs apart).
+// process beside the host (the classes "Sellvantorium...", and every other top-level window of the
+// process whose owner window is the program's: its popup menus and message boxes), and every
+// window of one more process (the host's stand-in taskbar, when it runs apart).
 struct ReportScope {
   bool programToo = false;
   DWORD alsoProcess = 0;

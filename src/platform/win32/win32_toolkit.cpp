@@ -13,6 +13,7 @@
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
+#include "platform/win32/resource_report.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/splash_window.h"
 #include "platform/win32/system_api.h"
@@ -329,6 +330,15 @@ void Win32Toolkit::deliverHandOvers() {
   while (!pendingHandOvers_.empty()) {
     const std::vector<std::uint8_t> payload = std::move(pendingHandOvers_.front());
     pendingHandOvers_.pop_front();
+    // A request for the counts of this process is the platform's own: the application never
+    // sees it, nor one that names the option wrongly (no start of ours sends such a one).
+    if (const std::optional<CommandLine> asked = decodeHandOver(payload);
+        asked && !asked->arguments.empty() && asked->arguments[0] == kResourcesOption) {
+      if (const std::optional<std::filesystem::path> file = resourceReportFile(*asked)) {
+        writeResourceReport(*file);
+      }
+      continue;
+    }
     if (handOver_) {
       const auto handler = handOver_;
       handler(payload);

@@ -3,7 +3,7 @@
 # Windows 11 taskbar whose clock no window gives), a face on every clock of several taskbars, the
 # face following its taskbar to the top edge within a second, a fullscreen window hiding a
 # top-level face and closing it bringing the face back, and the real sellvantorium.exe beside a
-# stand-in Windows 11 taskbar in another process.
+# stand-in Windows 11 taskbar in another process (with its --taskbar-report and --resources).
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
 # and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.
 
@@ -135,7 +135,27 @@ for start in "bottom 40 48" "top 48 40"; do
   REPORT_STATUS=$?
   check "--taskbar-report writes its report and ends ($REPORT_STATUS)" '[ "$REPORT_STATUS" -eq 0 ] && [ "$(head -1 "$REPORT_FILE" | tr -d "\r")" = "sellvantorium-window-tree 1" ]'
   check "with the stand-in's tree, its failed search and the decision for the far end" 'grep -q "^window .* \"Windows.UI.Composition.DesktopWindowContentBridge\" rect $BAR visible" "$REPORT_FILE" && grep -q "^automation .* failed" "$REPORT_FILE" && grep -q "^decision .* primary $EDGE fallback taskbar $BAR rect $FB .*windows11" "$REPORT_FILE"'
+  if [ "$EDGE" = bottom ]; then
+    # What the program holds, asked for by a later start and written by the program itself.
+    COUNTS="$TB/resources.txt"
+    rm -f "$COUNTS"
+    COUNTS_STATUS=0
+    wine "$CROSS/sellvantorium.exe" --resources "$(win_path "$COUNTS")" || COUNTS_STATUS=$?
+    check "--resources hands the request to the running program and ends ($COUNTS_STATUS)" '[ "$COUNTS_STATUS" -eq 0 ]'
+    count_of() { tr -d '\r' <"$COUNTS" | awk -v k="$1" '$1==k {print $2}'; }
+    check "which writes its counts: a face, its picture and the owner window among the USER objects" \
+      'wait_until 5 "[ -s \"$COUNTS\" ]" && [ "$(head -1 "$COUNTS")" = "sellvantorium-resources 1" ] && [ "$(count_of user-objects)" -ge 3 ] && [ "$(count_of gdi-objects)" -ge 1 ] && [ "$(count_of handles)" -ge 1 ] && [ "$(count_of threads)" -ge 1 ] && [ "$(count_of private-bytes)" -gt 0 ]'
+    echo "  ($(tr '\n' ' ' <"$COUNTS" | cut -c1-160))"
+  fi
   stop_program
+  if [ "$EDGE" = bottom ]; then
+    rm -f "$COUNTS"
+    COUNTS_STATUS=0
+    # A start that became the program would run on: the time limit ends it (124).
+    timeout 20 wine "$CROSS/sellvantorium.exe" --resources "$(win_path "$COUNTS")" || COUNTS_STATUS=$?
+    check "with no program running --resources ends with 1, starts none and writes nothing" \
+      '[ "$COUNTS_STATUS" -eq 1 ] && [ ! -e "$COUNTS" ] && ! program_window_shown'
+  fi
   stop_host
 done
 

@@ -1,0 +1,221 @@
+#include "platform/win32/resource_counts.h"
+
+#include <windows.h>
+
+// After windows.h, which they need.
+#include <psapi.h>
+#include <tlhelp32.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/handles.h"
+
+namespace sv::win {
+
+namespace {
+
+// One entry of the GDI handle table that the process environment block points to (64-bit
+// layout): the kernel object, the owner, a reuse count, the object type, the user pointer.
+struct GdiTableEntry {
+  std::uint64_t object;
+  std::uint16_t processId;
+  std::uint16_t count;
+  std::uint16_t unique;
+  std::uint8_t type;
+  std::uint8_t flags;
+  std::uint64_t user;
+};
+static_assert(sizeof(GdiTableEntry) == 24);
+constexpr std::size_t kGdiTableEntries = 0x10000;
+constexpr std::size_t kPebGdiTableOffset = 0xF8;  // PEB.GdiSharedHandleTable on x64
+
+long countGdiTable() {
+  // The headers' inline NtCurrentTeb reads through a zero-length array, which GCC warns about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+  const auto* peb = reinterpret_cast<const std::uint8_t*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+#pragma GCC diagnostic pop
+  const void* table = nullptr;
+  std::memcpy(&table, peb + kPebGdiTableOffset, sizeof table);
+  if (!table) return -1;
+  const auto* entries = static_cast<const GdiTableEntry*>(table);
+  const auto self = static_cast<std::uint16_t>(GetCurrentProcessId());
+  long n = 0;
+  for (std::size_t i = 0; i < kGdiTableEntries; ++i) {
+    // Wine's table is the process's own and leaves the owner 0.
+    if (entries[i].type != 0 && (entries[i].processId == 0 || entries[i].processId == self)) ++n;
+  }
+  return n;
+}
+
+BOOL CALLBACK countChild(HWND, LPARAM n) {
+  ++*reinterpret_cast<long*>(n);
+  return TRUE;
+}
+
+BOOL CALLBACK countOwnTopLevel(HWND h, LPARAM n) {
+  DWORD owner = 0;
+  if (GetWindowThreadProcessId(h, &owner) && owner == GetCurrentProcessId()) {
+    ++*reinterpret_cast<long*>(n);
+    EnumChildWindows(h, countChild, n);
+  }
+  return TRUE;
+}
+
+// The windows of this process, walked: the top-level ones with every window inside them, and the
+// message-only ones with theirs. (Probing the handle space for windows, as for menus below, costs
+// a call into the server for every handle here, seconds in all.)
+long countOwnWindows() {
+  long n = 0;
+  EnumWindows(countOwnTopLevel, reinterpret_cast<LPARAM>(&n));
+  for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); h;
+       h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) {
+    countOwnTopLevel(h, reinterpret_cast<LPARAM>(&n));
+  }
+  return n;
+}
+
+// Menus cannot be walked; Wine keeps them in the process and takes a handle with its upper 16
+// bits 0 as any generation of that slot, so every slot is asked once.
+long probeMenus() {
+  long n = 0;
+  for (std::uintptr_t h = 0x20; h < 0x10000; h += 2) {
+    if (IsMenu(reinterpret_cast<HMENU>(h))) ++n;
+  }
+  return n;
+}
+
+// Wine answers GetProcessHandleCount with 0; the list of every handle in the system that
+// NtQuerySystemInformation gives (SystemHandleInformation) names each one's process.
+struct SystemHandleEntry {
+  ULONG process;
+  BYTE type;
+  BYTE flags;
+  USHORT handle;
+  PVOID object;
+  ACCESS_MASK access;
+};
+struct SystemHandleList {
+  ULONG count;
+  SystemHandleEntry first[1];
+};
+constexpr ULONG kSystemHandleInformation = 16;
+constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
+
+long countSystemHandles() {
+  using Query = NTSTATUS(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const auto query = ntdll ? reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+                                 GetProcAddress(ntdll, "NtQuerySystemInformation")))
+                           : nullptr;
+  if (!query) return -1;
+  std::vector<std::uint8_t> buffer(256 * 1024);
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    ULONG needed = 0;
+    const NTSTATUS status =
+        query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if (status == kInfoLengthMismatch) {
+      buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
+      continue;
+    }
+    if (status < 0) return -1;
+    ULONG count = 0;
+    std::memcpy(&count, buffer.data(), sizeof count);
+    const std::size_t first = offsetof(SystemHandleList, first);
+    const std::size_t fit = (buffer.size() - first) / sizeof(SystemHandleEntry);
+    const DWORD self = GetCurrentProcessId();
+    long n = 0;
+    for (std::size_t i = 0; i < count && i < fit; ++i) {
+      SystemHandleEntry e;
+      std::memcpy(&e, buffer.data() + first + i * sizeof e, sizeof e);
+      if (e.process == self) ++n;
+    }
+    return n;
+  }
+  return -1;
+}
+
+// What Windows counts as a process's private bytes: its committed private memory, which
+// PrivateUsage gives there and Wine leaves 0. A walk over the address space adds it up.
+std::int64_t committedPrivateBytes() {
+  std::int64_t bytes = 0;
+  const auto* at = static_cast<const std::uint8_t*>(nullptr);
+  MEMORY_BASIC_INFORMATION region{};
+  while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
+      bytes += static_cast<std::int64_t>(region.RegionSize);
+    }
+    const auto* next = static_cast<const std::uint8_t*>(region.BaseAddress) + region.RegionSize;
+    if (next <= at) break;
+    at = next;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+GuiCounts countGuiObjects() {
+  GuiCounts c;
+  SetLastError(0);
+  const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD gdiError = GetLastError();
+  const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  if (gdi != 0 || gdiError != ERROR_CALL_NOT_IMPLEMENTED) {
+    c.gdiObjects = static_cast<long>(gdi);
+    c.userObjects = static_cast<long>(user);
+    c.gdiMethod = c.userMethod = "GetGuiResources";
+    return c;
+  }
+  c.gdiObjects = countGdiTable();
+  c.gdiMethod = "GDI handle table (GetGuiResources not implemented here)";
+  c.userObjects = countOwnWindows() + probeMenus();
+  c.userMethod =
+      "windows walked and menus found by handle probe (GetGuiResources not implemented here)";
+  return c;
+}
+
+ResourceCounts countResources() {
+  ResourceCounts r;
+  r.gui = countGuiObjects();
+  DWORD handles = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles > 0) {
+    r.handles = static_cast<long>(handles);
+    r.handleMethod = "GetProcessHandleCount";
+  } else {
+    r.handles = countSystemHandles();
+    r.handleMethod = "the system's handle list (GetProcessHandleCount answers 0 here)";
+  }
+  const HANDLE made = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  const KernelHandle snapshot(made == INVALID_HANDLE_VALUE ? nullptr : made);
+  if (snapshot) {
+    const DWORD self = GetCurrentProcessId();
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    long threads = 0;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+         more = Thread32Next(snapshot.get(), &entry)) {
+      if (entry.th32OwnerProcessID == self) ++threads;
+      entry.dwSize = sizeof entry;
+    }
+    if (threads > 0) r.threads = threads;
+  }
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                           sizeof memory) &&
+      memory.PrivateUsage > 0) {
+    r.privateBytes = static_cast<std::int64_t>(memory.PrivateUsage);
+    r.privateMethod = "PrivateUsage";
+  } else {
+    r.privateBytes = committedPrivateBytes();
+    r.privateMethod = "committed private regions (PrivateUsage answers 0 here)";
+  }
+  return r;
+}
+
+}  // namespace sv::win
