@@ -184,6 +184,7 @@ class Soak:
         self.standin_number = 0
         self.program = None  # Popen of sellvantorium.exe
         self.program_starts = 0
+        self.layouts_first = []  # the layouts of the next new shells, before any of chance
         self.button_face = None
         self.menu_offsets = {}  # (menu, item text) -> rect relative to its menu window
         self.face_sizes = {}
@@ -842,7 +843,10 @@ class Soak:
                 break
             time.sleep(0.2)
         faces_gone = time.time() - gone
-        self.layout = self.rng.choice(["win11-bridge", "win11"])
+        if self.layouts_first:
+            self.layout = self.layouts_first.pop(0)
+        else:
+            self.layout = self.rng.choice(["win11-bridge", "win11"])
         self.fullscreen = False
         trouble = None
         if lingering:
@@ -1145,9 +1149,13 @@ class Soak:
         # Every kind once first, in an order of the seed, then the program's own windows once more:
         # whatever the program and the system make on first use (the first message box, the
         # about box's frames, what the chooser makes after those) is made before the first mark.
+        # The shell's process is replaced twice, once by each layout: the one whose clock no
+        # window gives makes the program ask UI Automation, whose first use starts a thread and
+        # loads its libraries for good.
         warm_up = kinds[:]
         self.rng.shuffle(warm_up)
-        again = ["skin-menu", "skin-install", "skin-try", "chooser", "about"]
+        self.layouts_first = [l for l in ("win11", "win11-bridge") if l != self.layout] + [self.layout]
+        again = ["skin-menu", "skin-install", "skin-try", "chooser", "about", "shell-process"]
         self.rng.shuffle(again)
         warm_up += again
         self.record_event("start", "the program started beside the shell", 20)

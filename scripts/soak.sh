@@ -14,19 +14,20 @@
 # program's GDI and USER objects, handles, threads and private bytes are recorded
 # (`sellvantorium.exe --resources FILE`, which the running instance answers itself: under Wine no
 # other process can count them). It prints a summary and draws a plot of the resources; both stay
-# in build/windows/soak/ with the screenshot of every failed check. Exit 0 only when every check
-# passed and the resources stayed flat: at the end within 2 % of the 10 % mark (GDI and USER
-# objects exactly equal), private bytes within 1 MiB, the same windows open at both.
+# in build/windows/soak/ (or SV_SOAK_NAME) with the screenshot of every failed check. Exit 0 only
+# when every check passed and the resources stayed flat: at the end within 2 % of the 10 % mark
+# (GDI and USER objects exactly equal), private bytes within 1 MiB, the same windows open at both.
 #
 # A measurement, not a test: the test command does not run it. The build comes first (nothing to
 # do when it is up to date); from then on the run ends within MINUTES plus a minute, and leaves no
 # process behind (its Wine prefix is a copy of its own, ended whole with its wineserver).
 #
 # Usage: scripts/soak.sh [MINUTES] [--seed N]
-# Environment: SV_JOBS the build parallelism (6); SV_SOAK_STALL, for a look at the soak's own
-# handling of a program or shell that stops answering: WHO@SECONDS,... (WHO program or shell) stops
-# that process (SIGSTOP) at that second of the run; the soak is to count a failed check with its
-# screenshot and go on with a fresh start.
+# Environment: SV_JOBS the build parallelism (6); SV_SOAK_NAME the run's folder under
+# build/windows (soak), so that two runs can go side by side, each on a display of its own;
+# SV_SOAK_STALL, for a look at the soak's own handling of a program or shell that stops answering:
+# WHO@SECONDS,... (WHO program or shell) stops that process (SIGSTOP) at that second of the run;
+# the soak is to count a failed check with its screenshot and go on with a fresh start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -46,6 +47,8 @@ done
 [[ "$MINUTES" =~ ^[1-9][0-9]*$ ]] || { echo "MINUTES is a whole number above 0" >&2; exit 2; }
 [ -z "$SEED" ] && SEED=$(( $(date +%s) % 1000000 ))
 [[ "$SEED" =~ ^[0-9]+$ ]] || { echo "the seed is a whole number" >&2; exit 2; }
+[[ "${SV_SOAK_NAME:-soak}" =~ ^[A-Za-z0-9_-]+$ ]] ||
+  { echo "SV_SOAK_NAME is a plain folder name" >&2; exit 2; }
 
 ensure_packages "${NATIVE_PACKAGES[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
   wine wine64 xvfb xdotool x11-apps x11-utils imagemagick gnuplot-nox python3
@@ -63,7 +66,7 @@ wine_prefix_ready
 timeout 20 wineserver -w 2>/dev/null || true
 
 STARTED=$(date +%s)
-OUT="$BUILD_DIR/soak"
+OUT="$BUILD_DIR/${SV_SOAK_NAME:-soak}"
 rm -rf "$OUT"
 mkdir -p "$OUT"
 cp -a "$WINEPREFIX" "$OUT/prefix"
