@@ -185,6 +185,7 @@ class Soak:
         self.program = None  # Popen of sellvantorium.exe
         self.program_starts = 0
         self.layouts_first = []  # the layouts of the next new shells, before any of chance
+        self.first_choices = {"skin-menu": [], "skin-try": []}  # likewise, skins and tried ones
         self.button_face = None
         self.menu_offsets = {}  # (menu, item text) -> rect relative to its menu window
         self.face_sizes = {}
@@ -412,6 +413,7 @@ class Soak:
             except ValueError:
                 sample[name] = -1
         sample["methods"] = {k: v for k, v in fields.items() if k.endswith("-method")}
+        sample["gdi_types"] = fields.get("gdi-types", "")
         sample["rss_anon"], sample["threads_proc"] = -1, -1
         try:
             with open("/proc/%d/status" % self.program.pid) as f:
@@ -768,7 +770,8 @@ class Soak:
         if kind in ("time-change", "formats-change"):
             return kind, 5, self.system_report(kind)
         if kind == "skin-menu":
-            skin = r.choice(self.skins())
+            skin = self.first_choices["skin-menu"].pop(0) if self.first_choices["skin-menu"] \
+                else r.choice(self.skins())
             why = self.choose_skin_in_menu(skin)
             self.park_mouse()
             if not why:
@@ -778,7 +781,8 @@ class Soak:
             return self.install_package()
         if kind == "skin-try":
             tries = sorted(os.listdir(os.path.join(self.packages, "try")))
-            package = os.path.join(self.packages, "try", r.choice(tries))
+            first = self.first_choices["skin-try"]
+            package = os.path.join(self.packages, "try", first.pop(0) if first else r.choice(tries))
             rc = self.hand_over(["--try", win_path(package)])
             self.tried = package
             return ("--try %s" % os.path.basename(package), 20,
@@ -1152,10 +1156,20 @@ class Soak:
         # The shell's process is replaced twice, once by each layout: the one whose clock no
         # window gives makes the program ask UI Automation, whose first use starts a thread and
         # loads its libraries for good.
+        # Then, with every secondary taskbar up, each skin of the menu and each package to try
+        # once, and the program's windows twice: this Wine keeps the device contexts it made for
+        # windows (each with its region and bitmap, three GDI objects) and makes more while
+        # more are held at once, which more faces make (a chooser with one secondary taskbar
+        # up added two for good); and its heap keeps what the largest skin needed.
         warm_up = kinds[:]
         self.rng.shuffle(warm_up)
         self.layouts_first = [l for l in ("win11", "win11-bridge") if l != self.layout] + [self.layout]
-        again = ["skin-menu", "skin-install", "skin-try", "chooser", "about", "shell-process"]
+        warm_up += ["fullscreen-off"] + ["taskbar-add"] * MAX_SECONDARIES
+        self.first_choices["skin-menu"] = self.skins()
+        self.first_choices["skin-try"] = sorted(os.listdir(os.path.join(self.packages, "try")))
+        again = (["skin-menu"] * len(self.first_choices["skin-menu"]) +
+                 ["skin-try"] * len(self.first_choices["skin-try"]) +
+                 ["skin-install", "shell-process"] + ["chooser", "about", "skin-install"] * 2)
         self.rng.shuffle(again)
         warm_up += again
         self.record_event("start", "the program started beside the shell", 20)
@@ -1189,6 +1203,12 @@ class Soak:
                 continue
             started = time.time()
             next_event = started + self.rng.uniform(2.0, 10.0)
+            # A fullscreen window left up goes before the secondary taskbars come; when none is up,
+            # or every secondary taskbar is, there is nothing to do.
+            while warm_up and (
+                    (warm_up[0] == "fullscreen-off" and not self.fullscreen) or
+                    (warm_up[0] == "taskbar-add" and self.secondaries >= MAX_SECONDARIES)):
+                warm_up.pop(0)
             if warm_up:
                 kind = next((k for k in warm_up if self.eligible(k)), None)
                 if kind:
@@ -1270,8 +1290,9 @@ def resources_flat(soak):
         clock_text(a["t"]), clock_text(b["t"]), b["state"])]
     flat = True
     if a["t"] > 0.2 * soak.args.minutes * 60:
-        table.append("  (the first mark came late: every kind of event runs once, the program's "
-                     "windows twice, before it; in a run this short the two marks say little)")
+        table.append("  (the first mark came late: every kind of event runs once, then with every "
+                     "secondary taskbar up each skin and each tried package, the program's windows "
+                     "twice, before it; in a run this short the two marks say little)")
     if a["program"] != b["program"]:
         table.append("  NOT COMPARABLE: the program was started afresh between the marks")
         flat = False

@@ -8,9 +8,11 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/win32/handles.h"
@@ -34,7 +36,22 @@ static_assert(sizeof(GdiTableEntry) == 24);
 constexpr std::size_t kGdiTableEntries = 0x10000;
 constexpr std::size_t kPebGdiTableOffset = 0xF8;  // PEB.GdiSharedHandleTable on x64
 
-long countGdiTable() {
+// The table's object types as Wine numbers them, for the breakdown.
+const char* gdiTypeName(std::uint8_t type) {
+  switch (type) {
+    case 0x01: return "dc";
+    case 0x04: return "region";
+    case 0x05: return "bitmap";
+    case 0x08: return "palette";
+    case 0x0a: return "font";
+    case 0x10: return "brush";
+    case 0x30: return "pen";
+    case 0x50: return "extpen";
+    default: return nullptr;
+  }
+}
+
+long countGdiTable(std::string* byType) {
   // The headers' inline NtCurrentTeb reads through a zero-length array, which GCC warns about.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
@@ -46,9 +63,23 @@ long countGdiTable() {
   const auto* entries = static_cast<const GdiTableEntry*>(table);
   const auto self = static_cast<std::uint16_t>(GetCurrentProcessId());
   long n = 0;
+  std::array<long, 256> perType{};
   for (std::size_t i = 0; i < kGdiTableEntries; ++i) {
     // Wine's table is the process's own and leaves the owner 0.
-    if (entries[i].type != 0 && (entries[i].processId == 0 || entries[i].processId == self)) ++n;
+    if (entries[i].type != 0 && (entries[i].processId == 0 || entries[i].processId == self)) {
+      ++n;
+      ++perType[entries[i].type];
+    }
+  }
+  if (byType) {
+    byType->clear();
+    for (std::size_t t = 1; t < perType.size(); ++t) {
+      if (perType[t] == 0) continue;
+      const char* name = gdiTypeName(static_cast<std::uint8_t>(t));
+      if (!byType->empty()) *byType += ' ';
+      *byType += (name ? std::string(name) : "type" + std::to_string(t)) + "=" +
+                 std::to_string(perType[t]);
+    }
   }
   return n;
 }
@@ -171,7 +202,7 @@ GuiCounts countGuiObjects() {
     c.gdiMethod = c.userMethod = "GetGuiResources";
     return c;
   }
-  c.gdiObjects = countGdiTable();
+  c.gdiObjects = countGdiTable(&c.gdiByType);
   c.gdiMethod = "GDI handle table (GetGuiResources not implemented here)";
   c.userObjects = countOwnWindows() + probeMenus();
   c.userMethod =

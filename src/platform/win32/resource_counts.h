@@ -17,6 +17,8 @@ struct GuiCounts {
   long userObjects = -1;
   std::string gdiMethod;
   std::string userMethod;
+  // Where the handle table is read: the objects by type ("dc=4 bitmap=30 ..."), else empty.
+  std::string gdiByType;
 };
 
 GuiCounts countGuiObjects();

@@ -30,6 +30,7 @@ std::string resourceReportText(const ResourceCounts& counts) {
   line("threads", std::to_string(counts.threads));
   line("private-bytes", std::to_string(counts.privateBytes));
   line("gdi-method", counts.gui.gdiMethod);
+  if (!counts.gui.gdiByType.empty()) line("gdi-types", counts.gui.gdiByType);
   line("user-method", counts.gui.userMethod);
   line("handle-method", counts.handleMethod);
   line("private-method", counts.privateMethod);

@@ -229,6 +229,18 @@ TEST_F(ResourceRequestTest, TheInstanceWritesItsCountsIntoANewFileAndTheApplicat
   EXPECT_GT(std::stoll(fields.at("private-bytes")), 0);
   EXPECT_FALSE(fields.at("gdi-method").empty());
   EXPECT_FALSE(fields.at("user-method").empty());
+  // Where the handle table is read, its breakdown by type adds up to the count.
+  if (fields.at("gdi-method").find("handle table") != std::string::npos) {
+    ASSERT_EQ(fields.count("gdi-types"), 1u);
+    std::istringstream types(fields.at("gdi-types"));
+    long sum = 0;
+    for (std::string pair; types >> pair;) {
+      const std::size_t eq = pair.find('=');
+      ASSERT_NE(eq, std::string::npos) << pair;
+      sum += std::stol(pair.substr(eq + 1));
+    }
+    EXPECT_EQ(sum, std::stol(fields.at("gdi-objects"))) << fields.at("gdi-types");
+  }
   EXPECT_TRUE(received.empty()) << "the request is the platform's own";
 }
 
@@ -264,6 +276,9 @@ TEST_F(ResourceRequestTest, TheReportTextNamesEveryCount) {
             "sellvantorium-resources 1\ngdi-objects 12\nuser-objects 7\nhandles 40\nthreads 3\n"
             "private-bytes 1234567\ngdi-method table\nuser-method probe\nhandle-method list\n"
             "private-method walk\n");
+  c.gui.gdiByType = "dc=3 bitmap=9";
+  EXPECT_NE(resourceReportText(c).find("gdi-method table\ngdi-types dc=3 bitmap=9\n"),
+            std::string::npos);
 }
 
 }  // namespace
