@@ -1044,9 +1044,9 @@ class Soak:
         s["program"] = self.program_starts
         self.samples.append(s)
         with open(os.path.join(self.work, "resources.tsv"), "a") as f:
-            f.write("%.1f\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\n" % (
+            f.write("%.1f\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%s\n" % (
                 s["t"], s["gdi"], s["user"], s["handles"], s["threads"], s["private"],
-                s["rss_anon"], s["threads_proc"], s["mark"], s["state"]))
+                s["rss_anon"], s["threads_proc"], s["mark"], s["state"], s["gdi_types"]))
         return s
 
     def state_text(self):
@@ -1317,6 +1317,8 @@ def resources_flat(soak):
         else:
             text = "%d -> %d (%+.1f %%, within 2 %%)" % (x, y, 100.0 * (y - x) / x if x else 0)
         table.append("  %-14s %-44s %s" % (name, text, "ok" if ok else "NOT FLAT"))
+        if key == "gdi" and not ok and a.get("gdi_types") and b.get("gdi_types"):
+            table.append("    by type: %s -> %s" % (a["gdi_types"], b["gdi_types"]))
     ra, rb = a.get("rss_anon", -1), b.get("rss_anon", -1)
     if ra > 0 and rb > 0:
         table.append("  (Linux side, not judged: RssAnon %.2f MiB -> %.2f MiB, threads %d -> %d)" % (
