@@ -414,6 +414,7 @@ class Soak:
                 sample[name] = -1
         sample["methods"] = {k: v for k, v in fields.items() if k.endswith("-method")}
         sample["gdi_types"] = fields.get("gdi-types", "")
+        sample["handle_types"] = fields.get("handle-types", "")
         sample["rss_anon"], sample["threads_proc"] = -1, -1
         try:
             with open("/proc/%d/status" % self.program.pid) as f:
@@ -1044,9 +1045,10 @@ class Soak:
         s["program"] = self.program_starts
         self.samples.append(s)
         with open(os.path.join(self.work, "resources.tsv"), "a") as f:
-            f.write("%.1f\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%s\n" % (
+            f.write("%.1f\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\n" % (
                 s["t"], s["gdi"], s["user"], s["handles"], s["threads"], s["private"],
-                s["rss_anon"], s["threads_proc"], s["mark"], s["state"], s["gdi_types"]))
+                s["rss_anon"], s["threads_proc"], s["mark"], s["state"], s["gdi_types"],
+                s["handle_types"]))
         return s
 
     def state_text(self):
@@ -1317,8 +1319,9 @@ def resources_flat(soak):
         else:
             text = "%d -> %d (%+.1f %%, within 2 %%)" % (x, y, 100.0 * (y - x) / x if x else 0)
         table.append("  %-14s %-44s %s" % (name, text, "ok" if ok else "NOT FLAT"))
-        if key == "gdi" and not ok and a.get("gdi_types") and b.get("gdi_types"):
-            table.append("    by type: %s -> %s" % (a["gdi_types"], b["gdi_types"]))
+        types = {"gdi": "gdi_types", "handles": "handle_types"}.get(key)
+        if types and not ok and a.get(types) and b.get(types):
+            table.append("    by type: %s -> %s" % (a[types], b[types]))
     ra, rb = a.get("rss_anon", -1), b.get("rss_anon", -1)
     if ra > 0 and rb > 0:
         table.append("  (Linux side, not judged: RssAnon %.2f MiB -> %.2f MiB, threads %d -> %d)" % (

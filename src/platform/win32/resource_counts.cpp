@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,30 @@ struct SystemHandleList {
 constexpr ULONG kSystemHandleInformation = 16;
 constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
 
-long countSystemHandles() {
+// The name of a handle's object type ("Event", "Key", ...), or "" when it cannot be asked.
+std::string objectTypeName(HANDLE handle) {
+  using QueryObject = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const auto queryObject = ntdll ? reinterpret_cast<QueryObject>(reinterpret_cast<void (*)()>(
+                                       GetProcAddress(ntdll, "NtQueryObject")))
+                                 : nullptr;
+  if (!queryObject) return {};
+  alignas(PUBLIC_OBJECT_TYPE_INFORMATION) std::uint8_t info[1024];
+  ULONG got = 0;
+  if (queryObject(handle, ObjectTypeInformation, info, sizeof info, &got) < 0) return {};
+  const auto* type = reinterpret_cast<const PUBLIC_OBJECT_TYPE_INFORMATION*>(info);
+  const UNICODE_STRING& name = type->TypeName;
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(name.Buffer);
+  if (!begin || begin < info || begin + name.Length > info + sizeof info) return {};
+  std::string text;
+  for (USHORT i = 0; i < name.Length / 2; ++i) {
+    const wchar_t c = name.Buffer[i];
+    text += c > 32 && c < 127 ? static_cast<char>(c) : '_';
+  }
+  return text;
+}
+
+long countSystemHandles(std::string* byType) {
   using Query = NTSTATUS(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   const auto query = ntdll ? reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
@@ -161,10 +185,24 @@ long countSystemHandles() {
     const std::size_t fit = (buffer.size() - first) / sizeof(SystemHandleEntry);
     const DWORD self = GetCurrentProcessId();
     long n = 0;
+    std::map<std::string, long> perType;
     for (std::size_t i = 0; i < count && i < fit; ++i) {
       SystemHandleEntry e;
       std::memcpy(&e, buffer.data() + first + i * sizeof e, sizeof e);
-      if (e.process == self) ++n;
+      if (e.process != self) continue;
+      ++n;
+      if (byType) {
+        const std::string name =
+            objectTypeName(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(e.handle)));
+        ++perType[name.empty() ? "unknown" : name];
+      }
+    }
+    if (byType) {
+      byType->clear();
+      for (const auto& [name, k] : perType) {
+        if (!byType->empty()) *byType += ' ';
+        *byType += name + "=" + std::to_string(k);
+      }
     }
     return n;
   }
@@ -218,7 +256,7 @@ ResourceCounts countResources() {
     r.handles = static_cast<long>(handles);
     r.handleMethod = "GetProcessHandleCount";
   } else {
-    r.handles = countSystemHandles();
+    r.handles = countSystemHandles(&r.handlesByType);
     r.handleMethod = "the system's handle list (GetProcessHandleCount answers 0 here)";
   }
   const HANDLE made = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);

@@ -33,6 +33,8 @@ struct ResourceCounts {
   std::int64_t privateBytes = -1;  // PROCESS_MEMORY_COUNTERS_EX::PrivateUsage
   std::string handleMethod;
   std::string privateMethod;
+  // Where the system's list is read: the handles by object type ("Event=9 Key=4 ..."), else empty.
+  std::string handlesByType;
 };
 
 // The handles are counted first, so that the snapshot taken for the threads is not among them.

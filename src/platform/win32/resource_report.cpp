@@ -33,6 +33,7 @@ std::string resourceReportText(const ResourceCounts& counts) {
   if (!counts.gui.gdiByType.empty()) line("gdi-types", counts.gui.gdiByType);
   line("user-method", counts.gui.userMethod);
   line("handle-method", counts.handleMethod);
+  if (!counts.handlesByType.empty()) line("handle-types", counts.handlesByType);
   line("private-method", counts.privateMethod);
   return text;
 }

@@ -229,17 +229,27 @@ TEST_F(ResourceRequestTest, TheInstanceWritesItsCountsIntoANewFileAndTheApplicat
   EXPECT_GT(std::stoll(fields.at("private-bytes")), 0);
   EXPECT_FALSE(fields.at("gdi-method").empty());
   EXPECT_FALSE(fields.at("user-method").empty());
-  // Where the handle table is read, its breakdown by type adds up to the count.
-  if (fields.at("gdi-method").find("handle table") != std::string::npos) {
-    ASSERT_EQ(fields.count("gdi-types"), 1u);
-    std::istringstream types(fields.at("gdi-types"));
+  // Where the counts come from a list of their own, the breakdown by type adds up to the count.
+  const auto sumOf = [](const std::string& pairs) {
+    std::istringstream in(pairs);
     long sum = 0;
-    for (std::string pair; types >> pair;) {
+    for (std::string pair; in >> pair;) {
       const std::size_t eq = pair.find('=');
-      ASSERT_NE(eq, std::string::npos) << pair;
+      if (eq == std::string::npos || eq == 0) return -1L;
       sum += std::stol(pair.substr(eq + 1));
     }
-    EXPECT_EQ(sum, std::stol(fields.at("gdi-objects"))) << fields.at("gdi-types");
+    return sum;
+  };
+  if (fields.at("gdi-method").find("handle table") != std::string::npos) {
+    ASSERT_EQ(fields.count("gdi-types"), 1u);
+    EXPECT_EQ(sumOf(fields.at("gdi-types")), std::stol(fields.at("gdi-objects")))
+        << fields.at("gdi-types");
+  }
+  if (fields.at("handle-method").find("handle list") != std::string::npos) {
+    ASSERT_EQ(fields.count("handle-types"), 1u);
+    EXPECT_EQ(sumOf(fields.at("handle-types")), std::stol(fields.at("handles")))
+        << fields.at("handle-types");
+    EXPECT_NE(fields.at("handle-types").find("Thread="), std::string::npos);
   }
   EXPECT_TRUE(received.empty()) << "the request is the platform's own";
 }
