@@ -370,45 +370,22 @@ TEST_F(InstallTest, APackageInTheSkinsFolderIsChosenWithoutQuestionOrCopy) {
 }
 
 TEST_F(InstallTest, WhatIsNoInstallablePackageGetsItsMessageAndChangesNothing) {
-  fs::create_directory(inDownloads("folder.qxs"));
-  download("empty.qxs", "");
-  download("nosettings.qxs", test::PackageBuilder().count(1).member("back.bmp", "BM").bytes());
-  download("skin.zip", plainSkin(kBlue));
+  std::vector<test::RefusedPackage> cases = test::makeRefusedPackages(downloads / "Загрузки");
   download("Ωμέγα.qxs", plainSkin(kBlue));  // Greek has no bytes in Windows-1251
-  const std::string folder = pathToUtf8(downloads / "Загрузки");
-  const auto full = [&folder](const std::string& name) {
-    return "\"" + pathToUtf8(pathFromUtf8(folder) / pathFromUtf8(name)) + "\"";
-  };
-  struct Case {
-    std::string argument;
-    std::string text;
-  };
-  const std::vector<Case> cases = {
-      {"missing.qxs",
-       "Не удалось прочитать файл " + full("missing.qxs") + ".\r\nОболочка не установлена."},
-      {"folder.qxs",
-       "Не удалось прочитать файл " + full("folder.qxs") + ".\r\nОболочка не установлена."},
-      {"empty.qxs", "Файл " + full("empty.qxs") +
-                        " не является оболочкой Sellvantorium.\r\nОболочка не установлена."},
-      {"nosettings.qxs", "Файл " + full("nosettings.qxs") +
-                             " не является оболочкой Sellvantorium.\r\nОболочка не установлена."},
-      {"skin.zip", "Файл " + full("skin.zip") +
-                       " не является оболочкой Sellvantorium.\r\nОболочки Sellvantorium — это "
-                       "файлы с расширением .qxs."},
+  cases.push_back(
       {"Ωμέγα.qxs",
        "Имя файла \"Ωμέγα.qxs\" содержит символы, которых нет в кодировке системы: программа не "
-       "сможет запомнить такую оболочку.\r\nПереименуйте файл и установите оболочку снова."},
-  };
+       "сможет запомнить такую оболочку.\r\nПереименуйте файл и установите оболочку снова."});
   writeSettings("a.qxs", true);
   startFirst();
   const std::string ini = settingsFile();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.argument);
+  for (const test::RefusedPackage& c : cases) {
+    SCOPED_TRACE(c.name);
     tk.forgetRecords();
-    startSecond({c.argument});
+    startSecond({c.name});
     tk.advance(100);
     ASSERT_EQ(tk.messages().size(), 1u);
-    EXPECT_EQ(tk.messages()[0].text, c.text);
+    EXPECT_EQ(tk.messages()[0].text, c.message);
     EXPECT_EQ(tk.messages()[0].title, "Sellvantorium v.3.0.0.2");
     EXPECT_EQ(tk.messages()[0].icon, MessageIcon::Critical);
     EXPECT_EQ(tk.messages()[0].buttons, MessageButtons::Ok);

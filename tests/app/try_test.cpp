@@ -155,26 +155,7 @@ TEST_F(TryTest, AFirstStartWithATryAndNoSettingsFileLeavesItMissing) {
 }
 
 TEST_F(TryTest, WhatIsNoSkinIsRefusedWithTheInstallsMessageAndTheFaceStays) {
-  fs::create_directories(work / "out" / "folder.qxs");
-  authored("empty.qxs", "");
-  authored("nosettings.qxs", test::PackageBuilder().count(1).member("back.bmp", "BM").bytes());
-  authored("skin.zip", plainSkin(kBlue));
-  const auto full = [this](const std::string& name) {
-    return "\"" + pathToUtf8(work / "out" / pathFromUtf8(name)) + "\"";
-  };
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"missing.qxs",
-       "Не удалось прочитать файл " + full("missing.qxs") + ".\r\nОболочка не установлена."},
-      {"folder.qxs",
-       "Не удалось прочитать файл " + full("folder.qxs") + ".\r\nОболочка не установлена."},
-      {"empty.qxs", "Файл " + full("empty.qxs") +
-                        " не является оболочкой Sellvantorium.\r\nОболочка не установлена."},
-      {"nosettings.qxs", "Файл " + full("nosettings.qxs") +
-                             " не является оболочкой Sellvantorium.\r\nОболочка не установлена."},
-      {"skin.zip", "Файл " + full("skin.zip") +
-                       " не является оболочкой Sellvantorium.\r\nОболочки Sellvantorium — это "
-                       "файлы с расширением .qxs."},
-  };
+  const std::vector<test::RefusedPackage> cases = test::makeRefusedPackages(work / "out");
   writeSettings("a.qxs", true);
   startFirst();
   const std::string ini = readFile(app / "qx.ini");
@@ -187,13 +168,13 @@ TEST_F(TryTest, WhatIsNoSkinIsRefusedWithTheInstallsMessageAndTheFaceStays) {
       ASSERT_EQ(faceColour(), kYellow);
     }
     const int overlays = tk.overlaysCreated();
-    for (const auto& [argument, text] : cases) {
-      SCOPED_TRACE(argument);
+    for (const test::RefusedPackage& c : cases) {
+      SCOPED_TRACE(c.name);
       tk.forgetRecords();
-      tryLater(argument);
+      tryLater(c.name);
       tk.advance(100);
       ASSERT_EQ(tk.messages().size(), 1u);
-      EXPECT_EQ(tk.messages()[0].text, text);
+      EXPECT_EQ(tk.messages()[0].text, c.message);
       EXPECT_EQ(tk.messages()[0].title, "Sellvantorium v.3.0.0.2");
       EXPECT_EQ(tk.messages()[0].icon, MessageIcon::Critical);
       EXPECT_EQ(tk.overlaysCreated(), overlays) << "the running face is not even reloaded";
@@ -213,7 +194,7 @@ TEST_F(TryTest, WhatIsNoSkinIsRefusedWithTheInstallsMessageAndTheFaceStays) {
   ASSERT_TRUE(fresh.start({pathToUtf8(work / "out"), {"--try", "empty.qxs"}}));
   fresh.tk.advance(100);
   ASSERT_EQ(fresh.tk.messages().size(), 1u);
-  EXPECT_EQ(fresh.tk.messages()[0].text, cases[2].second);
+  EXPECT_EQ(fresh.tk.messages()[0].text, cases[2].message);
   EXPECT_EQ(fresh.faceColour(), kRed);
 }
 

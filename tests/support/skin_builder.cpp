@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "core/paths.h"
 #include "skin/skin_settings.h"
 #include "support/bmp_builder.h"
+#include "support/temp_dir.h"
 
 namespace sv::test {
 
@@ -76,6 +78,27 @@ std::string plainSkinPackage(const PlainSkin& skin, std::string_view stamp, char
   PackageBuilder package(stamp, flag);
   package.count(3).crlf();
   return addPlainSkin(package, skin).bytes();
+}
+
+std::vector<RefusedPackage> makeRefusedPackages(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder / "folder.qxs");
+  writeFile(folder / "empty.qxs", "");
+  writeFile(folder / "nosettings.qxs", PackageBuilder().count(1).member("back.bmp", "BM").bytes());
+  writeFile(folder / "skin.zip", plainSkinPackage(PlainSkin{}));
+  const auto full = [&folder](const std::string& name) {
+    return "\"" + pathToUtf8(folder / pathFromUtf8(name)) + "\"";
+  };
+  const std::string notInstalled = ".\r\nОболочка не установлена.";
+  const std::string noSkin = " не является оболочкой Sellvantorium.";
+  return {
+      {"missing.qxs", "Не удалось прочитать файл " + full("missing.qxs") + notInstalled},
+      {"folder.qxs", "Не удалось прочитать файл " + full("folder.qxs") + notInstalled},
+      {"empty.qxs", "Файл " + full("empty.qxs") + noSkin + "\r\nОболочка не установлена."},
+      {"nosettings.qxs",
+       "Файл " + full("nosettings.qxs") + noSkin + "\r\nОболочка не установлена."},
+      {"skin.zip", "Файл " + full("skin.zip") + noSkin +
+                       "\r\nОболочки Sellvantorium — это файлы с расширением .qxs."},
+  };
 }
 
 }  // namespace sv::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -64,5 +65,13 @@ PackageBuilder& addPlainSkin(PackageBuilder& package, const PlainSkin& skin);
 // a line break, the members.
 std::string plainSkinPackage(const PlainSkin& skin, std::string_view stamp = "03000002",
                              char flag = ' ');
+
+// What is no skin package, made in `folder`, each with the message an install (and a try) gives
+// it: a name that is not there, a folder, an empty file, a package without set.txt, and a zip.
+struct RefusedPackage {
+  std::string name;
+  std::string message;
+};
+std::vector<RefusedPackage> makeRefusedPackages(const std::filesystem::path& folder);
 
 }  // namespace sv::test
