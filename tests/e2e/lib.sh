@@ -387,6 +387,8 @@ submenu_open() { [ "$(menu_items | wc -l)" -gt 8 ]; }
 ticked_items() { menu_items | awk -F'\t' '$3==1 {print $2}'; }
 about_open() { [ -n "$(window_rect SellvantoriumAbout "О программе")" ]; }
 chooser_open() { [ -n "$(window_rect SellvantoriumSetup "Выбор скина")" ]; }
+# The class of the desktop's foreground window, whichever process it belongs to.
+foreground_class() { report | awk -F'\t' '$1=="foreground" {print $3; exit}'; }
 ini_names() { [ "$(ini_line "$1/qx.ini" 4)" = "$2" ]; }
 program_window_shown() {
   report | awk -F'\t' '$1=="window" && $3 ~ /^Sellvantorium(View|Main|Setup|About)$/ && $9==1' | grep -q .

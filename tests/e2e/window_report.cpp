@@ -147,6 +147,9 @@ std::string windowReport(const ReportScope& scope) {
   }
   std::ostringstream out;
   for (const HWND h : windows) reportWindow(out, h);
+  const HWND front = GetForegroundWindow();
+  out << "foreground\t" << handleText(front) << "\t" << field(front ? classOf(front) : L"")
+      << "\n";
   return out.str();
 }
 

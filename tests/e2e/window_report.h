@@ -19,6 +19,7 @@ namespace sv::e2e {
 //   window <hwnd> <class> <text> <left> <top> <right> <bottom> <visible> <enabled>
 //   menuitem <menu window> <index> <text> <left> <top> <right> <bottom> <checked> <submenu>
 //   listitem <list window> <index> <text> <left> <top> <right> <bottom> <selected>
+//   foreground <hwnd> <class>   (the desktop's foreground window, whoever's it is; 0 for none)
 // Whose windows the report lists besides the host's own: those of the program running in another
 // process beside the host (the classes "Sellvantorium...", and every other top-level window of the
 // process whose owner window is the program's: its popup menus and message boxes), and every

@@ -128,6 +128,31 @@ for start in "bottom 40 48" "top 48 40"; do
     check "drawn there with the alpha face" 'alpha_in "$FB"'
   done
   shot "27-program-beside-taskbar-$EDGE" >/dev/null
+  if [ "$EDGE" = bottom ]; then
+    # The menu, and the chooser opened from it and cancelled: whichever window gets the
+    # activation then, it is never the face. A face that held it would hand it on to the taskbar
+    # when it hides for a fullscreen window, and so bring the taskbar up in front of that window.
+    open_menu "$FB" || true
+    xdotool key Escape
+    check "the menu opened on the face closes with Escape" 'wait_until 5 "! menu_open"'
+    # The items of another process's menu are not in the report: its second item by the keys.
+    open_menu "$FB" || true
+    xdotool key Down Down Return
+    check "the chooser opens from it" 'wait_until 5 chooser_open'
+    click_rect "$(window_rect Button "Отмена")"
+    check "and Cancel closes it" 'wait_until 5 "! chooser_open"'
+    xdotool mousemove 10 300
+    sleep 0.5
+    FRONT=$(foreground_class)
+    check "no face has become the foreground window (${FRONT:-none})" '[ "$FRONT" != SellvantoriumView ] && [ "$FRONT" != SellvantoriumPicTime ]'
+    host_command "fullscreen-on"
+    check "a fullscreen window over the taskbar hides the face" 'wait_until 3 "! overlay_shown"'
+    sleep 0.5
+    FS=$(shot 28-program-fullscreen)
+    check "and stays in front of the taskbar there, with the foreground ($(foreground_class))" '[ "$(count_colour "$FS" "$FB" 0,160,0)" -eq "$(rect_area "$FB")" ] && [ "$(foreground_class)" = SvStandInFullscreen ]'
+    host_command "fullscreen-off"
+    check "closing it brings the face back" 'wait_until 3 "[ \"\$(window_rect SellvantoriumView)\" = \"\$FB\" ]" && alpha_in "$FB"'
+  fi
   # The report of what the program sees, written beside it (a report takes nothing a running
   # program holds).
   REPORT_FILE="$TB/taskbar-report-$EDGE.txt"
