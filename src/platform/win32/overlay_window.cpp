@@ -8,6 +8,7 @@
 #include "platform/win32/accessible_face.h"
 #include "platform/win32/system_api.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_messages.h"
 
 namespace sv::win {
 
@@ -293,12 +294,37 @@ void Win32Overlay::close() {
 }
 
 LRESULT Win32Overlay::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETOBJECT) {
-    if (const auto object = faceObject(hwnd(), wParam, lParam, accessibleName_, accessibleHelp_)) {
-      return *object;
-    }
+  switch (message) {
+    case WM_GETOBJECT:
+      if (const auto object =
+              faceObject(hwnd(), wParam, lParam, accessibleName_, accessibleHelp_)) {
+        return *object;
+      }
+      break;
+    // A top-level face is never the active window: a click leaves the activation where it is
+    // (picTime's clicks come here too), and a face given it all the same (a system that hands it
+    // to the next window when ours closes, whatever its style) lets it go at once. A face that
+    // held it would, when it hides, hand it to the window below: the taskbar, which would then
+    // come up in front of the fullscreen program the face hides for. A face in the clock leaves
+    // the click to the taskbar it is part of.
+    case WM_MOUSEACTIVATE:
+      if (topLevelFace_) return MA_NOACTIVATE;
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) PostMessageW(hwnd(), messages::kDropActivation, 0, 0);
+      break;
+    case messages::kDropActivation:
+      dropActivation();
+      return 0;
+    default:
+      break;
   }
   return defaultHandling(message, wParam, lParam);
+}
+
+void Win32Overlay::dropActivation() {
+  // Our thread's active window only: whatever another program has in front stays there.
+  if (GetActiveWindow() == hwnd()) SetActiveWindow(nullptr);
 }
 
 void Win32Overlay::becomeTopLevel() {
@@ -369,7 +395,9 @@ void Win32Overlay::keepAbove(NativeWindow taskbar) {
 }
 
 void Win32Overlay::hide() {
-  if (alive()) ShowWindow(hwnd(), SW_HIDE);
+  if (!alive()) return;
+  dropActivation();  // before it could go on to the window below
+  ShowWindow(hwnd(), SW_HIDE);
 }
 
 void Win32Overlay::setAccessibleName(std::string_view text) {

@@ -71,6 +71,8 @@ class Win32Overlay final : public OverlayWindow, private Window {
   // From a child of the clock to a top-level window, or back; the styles change with it.
   void becomeTopLevel();
   void becomeChild(HWND parent);
+  // Lets the activation go when the face has it.
+  void dropActivation();
 
   ToolkitContext& context_;
   OverlayEvents& events_;

@@ -13,5 +13,7 @@ inline constexpr UINT kShellEvent = WM_APP + 2;
 // To the owner window when a hand-over was queued: it wakes the message loop, which passes the
 // hand-over on between messages.
 inline constexpr UINT kHandOverQueued = WM_APP + 3;
+// To a face window that was given the activation: it lets it go.
+inline constexpr UINT kDropActivation = WM_APP + 4;
 
 }  // namespace sv::win::messages
