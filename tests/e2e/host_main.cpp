@@ -662,6 +662,9 @@ class LeakCheck {
                         : std::string()) +
           ":");
     compare("GDI objects [" + before.gdiMethod + "]", before.gdiObjects, after.gdiObjects);
+    if (before.gdiObjects != after.gdiObjects && !before.gdiByType.empty()) {
+      print("         by type, before: " + before.gdiByType + "; after: " + after.gdiByType);
+    }
     compare("USER objects [" + before.userMethod + "]", before.userObjects, after.userObjects);
     const char* kinds[] = {"windows",    "GDI objects", "memory DCs",
                            "window DCs", "menus",       "kernel handles"};

@@ -276,7 +276,7 @@ TEST_F(ResourceRequestTest, AnExistingFileIsNeverWrittenAndNoRequestOfTheOptionR
 
 TEST_F(ResourceRequestTest, TheReportTextNamesEveryCount) {
   ResourceCounts c;
-  c.gui = GuiCounts{12, 7, "table", "probe"};
+  c.gui = GuiCounts{12, 7, "table", "probe", ""};
   c.handles = 40;
   c.threads = 3;
   c.privateBytes = 1234567;
