@@ -5,10 +5,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -239,14 +236,16 @@ std::vector<std::string> clockTimeTexts() {
 
 // --- The worker --------------------------------------------------------------------------------
 
+// The lock and the conditions are the system's slim ones: unlike a std::mutex of this runtime,
+// they never make a kernel object, not even the first time two threads meet at the lock.
 struct Win32ClockAutomation::Shared {
-  std::mutex mutex;
-  std::condition_variable wake;
+  SRWLOCK lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
   std::deque<std::pair<ClockAutomationRequest, std::int64_t>> queue;  // with its deadline
   std::vector<std::pair<NativeWindow, ClockAutomationAnswer>> done;
   bool stop = false;
   bool finished = false;
-  std::condition_variable finishedCv;
+  CONDITION_VARIABLE finishedCv = CONDITION_VARIABLE_INIT;
   ElementSource source;
   HWND owner = nullptr;
   UINT message = 0;
@@ -258,14 +257,41 @@ std::int64_t nowMs() {
   return static_cast<std::int64_t>(GetTickCount64());
 }
 
+class Locked {
+ public:
+  explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  ~Locked() { ReleaseSRWLockExclusive(&lock_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+  // Waits on `condition` until `done` holds or `ms` milliseconds have passed; true when it holds.
+  template <typename Done>
+  bool waitFor(CONDITION_VARIABLE& condition, Done done, DWORD ms = INFINITE) {
+    const std::int64_t until = ms == INFINITE ? 0 : nowMs() + ms;
+    while (!done()) {
+      DWORD wait = INFINITE;
+      if (ms != INFINITE) {
+        const std::int64_t left = until - nowMs();
+        if (left <= 0) return false;
+        wait = static_cast<DWORD>(left);
+      }
+      SleepConditionVariableSRW(&condition, &lock_, wait, 0);
+    }
+    return true;
+  }
+
+ private:
+  SRWLOCK& lock_;
+};
+
 void work(const std::shared_ptr<Win32ClockAutomation::Shared>& shared) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   for (;;) {
     ClockAutomationRequest request;
     bool expired = false;
     {
-      std::unique_lock lock(shared->mutex);
-      shared->wake.wait(lock, [&] { return shared->stop || !shared->queue.empty(); });
+      Locked lock(shared->lock);
+      lock.waitFor(shared->wake, [&] { return shared->stop || !shared->queue.empty(); });
       if (shared->stop) break;
       const auto [next, deadline] = shared->queue.front();
       shared->queue.pop_front();
@@ -286,16 +312,16 @@ void work(const std::shared_ptr<Win32ClockAutomation::Shared>& shared) {
       }
     }
     {
-      const std::lock_guard lock(shared->mutex);
+      const Locked lock(shared->lock);
       if (shared->stop) break;
       shared->done.emplace_back(request.taskbar, std::move(answer));
     }
     PostMessageW(shared->owner, shared->message, 0, 0);
   }
   if (SUCCEEDED(com)) CoUninitialize();
-  const std::lock_guard lock(shared->mutex);
+  const Locked lock(shared->lock);
   shared->finished = true;
-  shared->finishedCv.notify_all();
+  WakeAllConditionVariable(&shared->finishedCv);
 }
 
 }  // namespace
@@ -313,13 +339,12 @@ Win32ClockAutomation::Win32ClockAutomation(HWND owner, UINT answerMessage,
 
 Win32ClockAutomation::~Win32ClockAutomation() {
   if (!started_) return;
-  std::unique_lock lock(shared_->mutex);
+  Locked lock(shared_->lock);
   shared_->stop = true;
-  shared_->wake.notify_all();
+  WakeAllConditionVariable(&shared_->wake);
   // A search blocked inside the shell is not waited for long: the worker holds its own share of
   // the state and ends by itself once the search returns.
-  shared_->finishedCv.wait_for(lock, std::chrono::milliseconds(500),
-                               [&] { return shared_->finished; });
+  lock.waitFor(shared_->finishedCv, [&] { return shared_->finished; }, 500);
 }
 
 void Win32ClockAutomation::setAnswerHandler(
@@ -340,17 +365,17 @@ void Win32ClockAutomation::requestClock(const ClockAutomationRequest& request) {
   const std::int64_t deadline = nowMs() + kTimeLimitMs;
   pending_.push_back(Pending{request.taskbar, deadline, false});
   {
-    const std::lock_guard lock(shared_->mutex);
+    const Locked lock(shared_->lock);
     shared_->queue.emplace_back(request, deadline);
   }
-  shared_->wake.notify_one();
+  WakeConditionVariable(&shared_->wake);
   if (timeLimits_) timeLimits_->setEnabled(true);
 }
 
 void Win32ClockAutomation::deliverAnswers() {
   std::vector<std::pair<NativeWindow, ClockAutomationAnswer>> done;
   {
-    const std::lock_guard lock(shared_->mutex);
+    const Locked lock(shared_->lock);
     done.swap(shared_->done);
   }
   std::vector<std::pair<NativeWindow, ClockAutomationAnswer>> answers;
