@@ -309,7 +309,7 @@ class Soak:
             return None
         if not text.endswith("end\n"):
             return None
-        windows, presence = [], None
+        windows, presence, foreground = [], None, ""
         for line in text.splitlines():
             f = line.split("\t")
             if f[0] == "window" and len(f) >= 10:
@@ -317,7 +317,9 @@ class Soak:
                                 "rect": tuple(int(v) for v in f[4:8]), "visible": f[8] == "1"})
             elif f[0] == "presence":
                 presence = f[1:]
-        return {"windows": windows, "presence": presence}
+            elif f[0] == "foreground" and len(f) >= 3:
+                foreground = f[2]
+        return {"windows": windows, "presence": presence, "foreground": foreground}
 
     def visible(self, rep, cls):
         return [w for w in rep["windows"] if w["class"] == cls and w["visible"]]
@@ -533,6 +535,9 @@ class Soak:
         have = sorted(w["rect"] for w in self.visible(rep, "SellvantoriumView"))
         if have != want:
             problems.append("faces at %s, where the report puts %s" % (have, want))
+        # A face never holds the activation: hiding, it would hand it to the taskbar below.
+        if rep["foreground"] in ("SellvantoriumView", "SellvantoriumPicTime"):
+            problems.append("a face is the foreground window")
         for cls, what in (("SellvantoriumMain", "the splash"), ("SellvantoriumSetup", "the chooser"),
                           ("SellvantoriumAbout", "the about box"), ("#32768", "a menu"),
                           ("#32770", "a message box"), ("tooltips_class32", "a tooltip")):
