@@ -51,7 +51,15 @@ std::string RecordedWindowTree::className(NativeWindow window) {
   return r ? r->className : std::string();
 }
 
+void RecordedWindowTree::moveAfterReads(NativeWindow window, int reads, const ScreenRect& rect) {
+  moves_[window] = Move{std::max(0, reads), rect};
+}
+
 std::optional<ScreenRect> RecordedWindowTree::windowRect(NativeWindow window) {
+  if (const auto m = moves_.find(window); m != moves_.end() && m->second.reads-- <= 0) {
+    if (const auto w = windows_.find(window); w != windows_.end()) w->second.rect = m->second.rect;
+    moves_.erase(m);
+  }
   const WindowRecord* r = find(window);
   return r ? r->rect : std::nullopt;
 }

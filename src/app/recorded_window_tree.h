@@ -25,6 +25,10 @@ class RecordedWindowTree final : public WindowTree {
   // Lists `child` once more at the end of the children of `parent` (0: of the top level),
   // whether or not such a window exists.
   void link(NativeWindow parent, NativeWindow child);
+  // The shell is another process and moves its windows one by one, while they are read: the
+  // window answers its rectangle as it is `reads` more times, then `rect` from then on.
+  void moveAfterReads(NativeWindow window, int reads, const ScreenRect& rect);
+  bool movesPending() const { return !moves_.empty(); }
 
   std::vector<NativeWindow> topLevelWindows(std::string_view className, std::size_t limit) override;
   std::vector<NativeWindow> children(NativeWindow parent, std::size_t limit) override;
@@ -41,6 +45,11 @@ class RecordedWindowTree final : public WindowTree {
 
   std::unordered_map<NativeWindow, WindowRecord> windows_;
   std::unordered_map<NativeWindow, std::vector<NativeWindow>> children_;  // 0: the top level
+  struct Move {
+    int reads = 0;
+    ScreenRect rect;
+  };
+  std::unordered_map<NativeWindow, Move> moves_;
 };
 
 // The document's UI Automation answers, as if each had just arrived.

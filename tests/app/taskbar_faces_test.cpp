@@ -445,6 +445,33 @@ TEST_F(FacesTest, TheFaceFollowsItsTaskbarToAnotherEdgeWithOrWithoutWordFromTheS
   EXPECT_EQ(tk.overlay()->coveredRect(), (ScreenRect{1848, 1050, 1908, 1070}));
 }
 
+// The shell is another process: it may move a window between the locator's reading of it and the
+// face's note of what it was placed from. Whichever read the move comes at, the face ends where
+// the clock is, and stays there.
+TEST_F(FacesTest, AClockThatMovesWhileItIsReadEndsCoveredWhereItIs) {
+  const ScreenRect before{1780, 1040, 1868, 1064}, after{1780, 1036, 1868, 1076};
+  startWith(win11Bridge(before));
+  ASSERT_EQ(tk.overlay()->coveredRect(), before);
+  for (int reads = 0; reads <= 16; ++reads) {
+    SCOPED_TRACE("the move at read " + std::to_string(reads + 1));
+    tk.shell().setTree(win11Bridge(before));
+    tk.advance(ShellWatch::kCheckIntervalMs);
+    ASSERT_EQ(tk.overlay()->coveredRect(), before);
+    tk.shell().moveAfterReads(kClockBridge, reads, after);
+    tk.shell().change(ShellChange::Layout);
+    tk.advance(ShellWatch::kSettleMs);
+    // Once the clock has moved, within one check.
+    for (int checks = 0; checks < 20 && tk.shell().movesPending(); ++checks) {
+      tk.advance(ShellWatch::kCheckIntervalMs);
+    }
+    ASSERT_FALSE(tk.shell().movesPending());
+    tk.advance(ShellWatch::kCheckIntervalMs);
+    EXPECT_EQ(tk.overlay()->coveredRect(), after);
+    tk.advance(ShellWatch::kCheckIntervalMs * 4);
+    EXPECT_EQ(tk.overlay()->coveredRect(), after) << "and stays there";
+  }
+}
+
 // The shell checks wake the program on a timer of their own, but ride on the render timer's
 // wakes when they are nearly due; while nobody can see the screen none is made, and waking makes
 // one at once.

@@ -86,6 +86,11 @@ class HeadlessShell final : public Shell {
   // The shell's windows from now on (a taskbar moved, one came or went).
   void setTree(const WindowTreeDocument& document);
   const WindowTreeDocument& document() const { return document_; }
+  // A window of the tree that moves while the program reads it (RecordedWindowTree).
+  void moveAfterReads(NativeWindow window, int reads, const ScreenRect& rect) {
+    tree_.moveAfterReads(window, reads, rect);
+  }
+  bool movesPending() const { return tree_.movesPending(); }
   // Sends word of a change, as the platform does from its event loop.
   void change(ShellChange change);
   // Exclusive fullscreen on the monitor of `taskbar`, or none.
