@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/application.h"
 #include "app/frm_main.h"
@@ -15,6 +17,14 @@
 #include "ui/texts.h"
 
 namespace sv {
+namespace {
+
+// Readings of the shell's windows after the first, at most, when they keep disagreeing: a shell
+// in the middle of a change settles within a few, and one that never does is followed at its
+// next word or check.
+constexpr int kMostRereads = 3;
+
+}  // namespace
 
 FrmView::FrmView(Application& app) : app_(app), faces_(app.toolkit(), *this) {}
 
@@ -54,7 +64,17 @@ void FrmView::followShell() {
   if (state_ != State::Loaded) return;
   ShellWatch& watch = app_.shellWatch();
   Shell& shell = app_.toolkit().shell();
-  faces_.follow(watch.locate(skin_.compositionSize), shell, &watch.backdrops());
+  std::vector<TaskbarPlacement> placements = watch.locate(skin_.compositionSize);
+  faces_.follow(placements, shell, &watch.backdrops());
+  // The shell is another process and moves its windows one by one, maybe between the locator's
+  // reads and the faces' notes of what they stand on; a face placed from an older read than its
+  // note would never look stale. So the tree is read again until two readings agree.
+  for (int again = 0; again < kMostRereads; ++again) {
+    std::vector<TaskbarPlacement> now = watch.locate(skin_.compositionSize);
+    if (now == placements) break;
+    placements = std::move(now);
+    faces_.follow(placements, shell, &watch.backdrops());
+  }
   // Following may have resized picTime and cleared it.
   forgetFrame(surfaces_);
   setFacesVisible(faces_.anyVisible());
