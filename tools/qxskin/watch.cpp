@@ -31,6 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kFaceWriteAttempts = 20;
+constexpr std::chrono::milliseconds kFaceWriteRetry{25};
+
 // The clock face shows the time of the save, in the system's time zone.
 class LocalClock final : public Clock {
  public:
@@ -244,10 +247,16 @@ bool SourceWatch::takeFace(const fs::path& packed) {
   }
   if (!settings_.face.empty()) {
     const auto bytes = encodeImage(*imageFormatOf(settings_.face), image);
-    const ReplaceResult written =
-        bytes ? replaceFileWhole(settings_.face, ".part",
-                                 [&bytes](OutputFile& file) { return file.write(bytes.value()); })
-              : ReplaceResult{ReplaceStep::Write, {}};
+    ReplaceResult written{ReplaceStep::Write, {}};
+    // A viewer reading the face just then holds it open, which on Windows stops the rename over
+    // it: the write is tried again for a moment before the face counts as not written.
+    for (int attempt = 0; bytes && attempt < kFaceWriteAttempts; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(kFaceWriteRetry);
+      written = replaceFileWhole(settings_.face, ".part", [&bytes](OutputFile& file) {
+        return file.write(bytes.value());
+      });
+      if (written.replaced() || written.failed != ReplaceStep::Rename) break;
+    }
     if (!bytes) {
       err_ << "qxskin watch: " << quoted(settings_.face) << ": " << bytes.error() << "\n";
     } else if (!written.replaced()) {
