@@ -37,10 +37,12 @@ static_assert(sizeof(GdiTableEntry) == 24);
 constexpr std::size_t kGdiTableEntries = 0x10000;
 constexpr std::size_t kPebGdiTableOffset = 0xF8;  // PEB.GdiSharedHandleTable on x64
 
+constexpr std::uint8_t kGdiTypeDc = 0x01;
+
 // The table's object types as Wine numbers them, for the breakdown.
 const char* gdiTypeName(std::uint8_t type) {
   switch (type) {
-    case 0x01: return "dc";
+    case kGdiTypeDc: return "dc";
     case 0x04: return "region";
     case 0x05: return "bitmap";
     case 0x08: return "palette";
@@ -65,15 +67,25 @@ long countGdiTable(std::string* byType) {
   const auto self = static_cast<std::uint16_t>(GetCurrentProcessId());
   long n = 0;
   std::array<long, 256> perType{};
+  long memoryDcs = 0;
   for (std::size_t i = 0; i < kGdiTableEntries; ++i) {
     // Wine's table is the process's own and leaves the owner 0.
     if (entries[i].type != 0 && (entries[i].processId == 0 || entries[i].processId == self)) {
       ++n;
       ++perType[entries[i].type];
+      // A DC's handle is its index with the reuse count above it: memory DCs (ours) apart from
+      // the window DCs, which the system keeps for windows and may cache past them.
+      if (byType && entries[i].type == kGdiTypeDc) {
+        const auto handle = reinterpret_cast<HGDIOBJ>(
+            static_cast<std::uintptr_t>(i | (std::uintptr_t{entries[i].unique} << 16)));
+        if (GetObjectType(handle) == OBJ_MEMDC) ++memoryDcs;
+      }
     }
   }
   if (byType) {
     byType->clear();
+    perType[kGdiTypeDc] -= memoryDcs;
+    if (memoryDcs > 0) *byType += "memdc=" + std::to_string(memoryDcs);
     for (std::size_t t = 1; t < perType.size(); ++t) {
       if (perType[t] == 0) continue;
       const char* name = gdiTypeName(static_cast<std::uint8_t>(t));
