@@ -1,5 +1,7 @@
 #include "platform/win32/about_window.h"
 
+#include <commctrl.h>
+
 #include "platform/win32/labels.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/wide_text.h"
@@ -20,7 +22,6 @@ constexpr TwipsRect kNotice{1260, 510, 2655, 255};
 // the label has more room. The text is drawn from the left, so at 96 DPI, where it fits either
 // way, nothing changes.
 constexpr TwipsRect kContact{1260, 720, 1650, 255};
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kOkId = IDOK;
 constexpr std::array<int, 4> kFrameResources{IDB_ABOUT_FRAME0, IDB_ABOUT_FRAME1, IDB_ABOUT_FRAME2,
                                              IDB_ABOUT_FRAME3};
@@ -45,18 +46,18 @@ class AnimationView final : public Window {
  public:
   AnimationView(ToolkitContext& context, HWND parent, RECT r) {
     create({classes::kPicture, L"", WS_CHILD | WS_VISIBLE, 0, r, parent, context.instance});
-    place(r);
+    place(r, context.appearance->palette(OwnWindow::About).ground);
   }
   ~AnimationView() override { destroy(); }
   using Window::hwnd;
   DibSurface& surface() { return surface_; }
-  // Moves and sizes the view; a new size clears its picture.
-  void place(RECT r) {
+  // Moves and sizes the view; a new size clears its picture to `ground`.
+  void place(RECT r, COLORREF ground) {
     SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (surface_.width() == r.right - r.left && surface_.height() == r.bottom - r.top) return;
     surface_.resize(r.right - r.left, r.bottom - r.top);
-    surface_.fill(GetSysColor(COLOR_BTNFACE));
+    surface_.fill(ground);
     InvalidateRect(hwnd(), nullptr, FALSE);
   }
 
@@ -98,6 +99,15 @@ Win32About::Win32About(ToolkitContext& context, AboutEvents& events)
   fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
   layOutControls();
   context_.addDialogWindow(hwnd());
+  context_.appearance->applyTo(hwnd(), OwnWindow::About);
+  looks_ = context_.appearance->listen([this] { takeLook(); });
+}
+
+void Win32About::takeLook() {
+  if (!alive()) return;
+  context_.appearance->applyTo(hwnd(), OwnWindow::About);
+  if (lastFrame_ >= 0) showFrame(lastFrame_);
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 void Win32About::makeFonts() {
@@ -114,7 +124,10 @@ void Win32About::layOutControls() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(plainFont_.get()), TRUE);
   }
-  if (view_) view_->place(d.rect(kView.left, kView.top, kView.width, kView.height));
+  if (view_) {
+    view_->place(d.rect(kView.left, kView.top, kView.width, kView.height),
+                 context_.appearance->palette(OwnWindow::About).ground);
+  }
 }
 
 void Win32About::dpiChanged(WPARAM wParam, LPARAM lParam) {
@@ -147,7 +160,7 @@ void Win32About::showFrame(int index) {
   lastFrame_ = index;
   // 2. Clear the view to its back colour; 3. the frame at (0, 0), scaled to the view: 69 x 54
   // pixels at 96 DPI, the view's twips at any other.
-  surface.fill(GetSysColor(COLOR_BTNFACE));
+  surface.fill(context_.appearance->palette(OwnWindow::About).ground);
   const bool large = surface.width() > kFrameWidth;
   if (large && !largeFrames_[0]) largeFrames_ = loadFrames(context_.instance, kLargeFrameResources);
   const win::BitmapHandle& frame =
@@ -175,6 +188,7 @@ bool Win32About::visible() const {
 void Win32About::close() {
   if (!alive()) return;
   context_.removeDialogWindow(hwnd());
+  looks_.reset();
   destroy();
   ok_ = nullptr;
   view_.reset();
@@ -183,18 +197,32 @@ void Win32About::close() {
 void Win32About::paint() {
   PaintDc dc(hwnd());
   const Display& d = display_;
-  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-  drawLabel(dc.get(), d, kTitle, texts::kAppTitle, boldFont_.get(), text);
-  drawLabel(dc.get(), d, kAuthor, texts::kAboutAuthor, plainFont_.get(), text);
-  drawLabel(dc.get(), d, kNotice, texts::kAboutNotice, plainFont_.get(), text);
-  drawLabel(dc.get(), d, kContact, texts::kAboutContact, linkFont_.get(), kBlue);
+  const Palette& p = context_.appearance->palette(OwnWindow::About);
+  drawLabel(dc.get(), d, kTitle, texts::kAppTitle, boldFont_.get(), p.text);
+  drawLabel(dc.get(), d, kAuthor, texts::kAboutAuthor, plainFont_.get(), p.text);
+  drawLabel(dc.get(), d, kNotice, texts::kAboutNotice, plainFont_.get(), p.text);
+  drawLabel(dc.get(), d, kContact, texts::kAboutContact, linkFont_.get(), p.link);
 }
 
 LRESULT Win32About::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(hwnd(), &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, context_.appearance->groundBrush(OwnWindow::About));
+      return 1;
+    }
     case WM_PAINT:
       paint();
       return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->hwndFrom == ok_ && header->code == NM_CUSTOMDRAW) {
+        return context_.appearance->drawControl(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam),
+                                                OwnWindow::About);
+      }
+      return defaultHandling(message, wParam, lParam);
+    }
     case WM_COMMAND:
       if (LOWORD(wParam) == kOkId && HIWORD(wParam) == BN_CLICKED) {
         // The handler closes this box; nothing of it is touched afterwards.

@@ -1,5 +1,6 @@
 // frmAbout on Win32: the product name, the maker's lines, the Ok button and the small animation
-// view, which shows the four frame bitmaps of the resources scaled down with HALFTONE.
+// view, which shows the four frame bitmaps of the resources scaled down with HALFTONE; in the
+// colours of the look (platform/win32/appearance.h).
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/win32/appearance.h"
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/toolkit_context.h"
@@ -41,6 +43,8 @@ class Win32About final : public AboutWindow, private Window {
   // Places the Ok button and the view by their twips at the current scale.
   void layOutControls();
   void dpiChanged(WPARAM wParam, LPARAM lParam);
+  // The title bar, the button and the view in the look of now.
+  void takeLook();
 
   ToolkitContext& context_;
   AboutEvents& events_;
@@ -54,6 +58,7 @@ class Win32About final : public AboutWindow, private Window {
   // Loaded when the view first grows beyond the frames' size.
   std::array<win::BitmapHandle, 4> largeFrames_;
   MemoryDc frameDc_;
+  Appearance::Subscription looks_;
 };
 
 }  // namespace sv::win

@@ -1,5 +1,8 @@
 #include "platform/win32/chooser_window.h"
 
+#include <commctrl.h>
+
+#include "platform/win32/appearance.h"
 #include "platform/win32/labels.h"
 #include "platform/win32/wide_text.h"
 #include "ui/texts.h"
@@ -41,7 +44,7 @@ HWND createControl(const wchar_t* cls, std::string_view text, DWORD style, RECT 
 // passes its button's clicks on to the dialog.
 class ButtonFrame final : public Window {
  public:
-  ButtonFrame(ToolkitContext& context, HWND dialog, RECT r) {
+  ButtonFrame(ToolkitContext& context, HWND dialog, RECT r) : appearance_(*context.appearance) {
     create({classes::kButtonFrame, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN, 0, r,
             dialog, context.instance});
   }
@@ -54,8 +57,20 @@ class ButtonFrame final : public Window {
       // The dialog's handler may close the dialog and this frame with it; nothing follows.
       return SendMessageW(GetParent(hwnd()), message, wParam, lParam);
     }
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == NM_CUSTOMDRAW) {
+      return appearance_.drawControl(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam),
+                                     OwnWindow::Chooser);
+    }
+    if (message == WM_ERASEBKGND) {
+      RECT r{};
+      GetClientRect(hwnd(), &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, appearance_.groundBrush(OwnWindow::Chooser));
+      return 1;
+    }
     return defaultHandling(message, wParam, lParam);
   }
+
+  Appearance& appearance_;
 };
 
 Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
@@ -68,7 +83,11 @@ Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
   if (!alive()) return;
   const HINSTANCE inst = context_.instance;
   // Made at the system's scale, then laid out at the scale of the monitor the dialog is on.
-  list_ = createControl(L"LISTBOX", "", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+  // Drawn by the dialog, with its strings: the keyboard, the selection and screen readers work
+  // on the names as in any list box.
+  list_ = createControl(L"LISTBOX", "",
+                        WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                            LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                         RECT{}, hwnd(), kListId, inst, nullptr);
   check_ = createControl(L"BUTTON", texts::kChooserAnimation, WS_TABSTOP | BS_AUTOCHECKBOX, RECT{},
                          hwnd(), kCheckId, inst, nullptr);
@@ -88,6 +107,49 @@ Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
   fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
   layOutControls();
   context_.addDialogWindow(hwnd());
+  context_.appearance->applyTo(hwnd(), OwnWindow::Chooser, {list_});
+  looks_ = context_.appearance->listen([this] { takeLook(); });
+}
+
+void Win32Chooser::takeLook() {
+  if (!alive()) return;
+  context_.appearance->applyTo(hwnd(), OwnWindow::Chooser, {list_});
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+int Win32Chooser::rowHeight() const {
+  // A line of the list's font with a little room above and below.
+  const WindowDc dc(list_);
+  if (!dc) return 16;
+  const Selected font(dc.get(), font_.get());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc.get(), &tm);
+  return tm.tmHeight + 2;
+}
+
+void Win32Chooser::drawRow(const DRAWITEMSTRUCT& item) {
+  if (item.itemID == static_cast<UINT>(-1)) return;
+  const Palette& p = context_.appearance->palette(OwnWindow::Chooser);
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  const HDC dc = item.hDC;
+  const RECT r = item.rcItem;
+  SetDCBrushColor(dc, selected ? p.selectedGround : p.listGround);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, item.itemID, 0);
+  std::wstring name(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, L'\0');
+  SendMessageW(list_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(name.data()));
+  name.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, selected ? p.selectedText : p.listText);
+  RECT text = r;
+  text.left += 2;
+  DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
+            DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+    SetTextColor(dc, p.listText);
+    SetBkColor(dc, p.listGround);
+    DrawFocusRect(dc, &r);
+  }
 }
 
 void Win32Chooser::layOutControls() {
@@ -100,6 +162,7 @@ void Win32Chooser::layOutControls() {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   };
   place(list_, kList);
+  if (list_) SendMessageW(list_, LB_SETITEMHEIGHT, 0, rowHeight());
   place(check_, kCheck);
   for (std::size_t i = 0; i < kFrames.size(); ++i) {
     if (frames_[i]) {
@@ -191,6 +254,7 @@ bool Win32Chooser::visible() const {
 void Win32Chooser::close() {
   if (!alive()) return;
   context_.removeDialogWindow(hwnd());
+  looks_.reset();
   destroy();
   list_ = check_ = nullptr;
   buttons_.fill(nullptr);
@@ -215,6 +279,39 @@ LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       // No control box: the dialog closes through its buttons only (Alt+F4 included).
       return 0;
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(hwnd(), &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r,
+               context_.appearance->groundBrush(OwnWindow::Chooser));
+      return 1;
+    }
+    case WM_CTLCOLORLISTBOX: {
+      const Palette& p = context_.appearance->palette(OwnWindow::Chooser);
+      SetTextColor(reinterpret_cast<HDC>(wParam), p.listText);
+      SetBkColor(reinterpret_cast<HDC>(wParam), p.listGround);
+      return reinterpret_cast<LRESULT>(context_.appearance->listBrush(OwnWindow::Chooser));
+    }
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure->CtlType != ODT_LISTBOX) return defaultHandling(message, wParam, lParam);
+      measure->itemHeight = static_cast<UINT>(list_ ? rowHeight() : 16);
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->hwndItem != list_) return defaultHandling(message, wParam, lParam);
+      drawRow(*item);
+      return TRUE;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->hwndFrom == check_ && header->code == NM_CUSTOMDRAW) {
+        return context_.appearance->drawControl(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam),
+                                                OwnWindow::Chooser);
+      }
+      return defaultHandling(message, wParam, lParam);
+    }
     case kWmGetDpiScaledSize:
       return answerDpiScaledSize(wParam, lParam, kClientWidth, kClientHeight, kStyle, kExStyle);
     case WM_DPICHANGED:

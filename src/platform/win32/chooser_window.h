@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/win32/appearance.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/window.h"
@@ -45,6 +46,10 @@ class Win32Chooser final : public ChooserWindow, private Window {
   // Places every control by its twips at the current scale, with the font of that scale.
   void layOutControls();
   void dpiChanged(WPARAM wParam, LPARAM lParam);
+  // The title bar, the list's theme and every control in the look of now.
+  void takeLook();
+  int rowHeight() const;
+  void drawRow(const DRAWITEMSTRUCT& item);
 
   ToolkitContext& context_;
   ChooserEvents& events_;
@@ -56,6 +61,7 @@ class Win32Chooser final : public ChooserWindow, private Window {
   HWND check_ = nullptr;
   std::array<std::unique_ptr<ButtonFrame>, 3> frames_;
   std::array<HWND, 3> buttons_{};
+  Appearance::Subscription looks_;
 };
 
 }  // namespace sv::win
