@@ -334,6 +334,43 @@ LRESULT Appearance::drawControl(const NMCUSTOMDRAW& draw, OwnWindow which) const
   return CDRF_SKIPDEFAULT;
 }
 
+namespace {
+
+// The subclass's id is the window it belongs to (OwnWindow, counted from 1), its data the
+// appearance.
+LRESULT CALLBACK edgeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR id, DWORD_PTR data) {
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, edgeProcedure, id);
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  const auto* appearance = reinterpret_cast<const Appearance*>(data);
+  const auto which = static_cast<OwnWindow>(id - 1);
+  if (message != WM_NCPAINT || !appearance->look(which).drawsOwnControls) {
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  // The scroll bar as the system draws it, then the edge over the system's.
+  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  const WindowDc dc(window, DcArea::Whole);
+  RECT r{};
+  GetWindowRect(window, &r);
+  OffsetRect(&r, -r.left, -r.top);
+  const Palette& p = appearance->palette(which);
+  frame(dc.get(), r, p.buttonBorder);
+  InflateRect(&r, -1, -1);
+  frame(dc.get(), r, p.listGround);
+  return result;
+}
+
+}  // namespace
+
+void Appearance::drawEdgeOf(HWND control, OwnWindow which) {
+  if (control) {
+    SetWindowSubclass(control, edgeProcedure, static_cast<UINT_PTR>(which) + 1,
+                      reinterpret_cast<DWORD_PTR>(this));
+  }
+}
+
 bool appearanceSettingChanged(WPARAM wParam, LPARAM lParam) {
   if (wParam == SPI_SETHIGHCONTRAST) return true;
   const auto* area = reinterpret_cast<const wchar_t*>(lParam);

@@ -87,6 +87,9 @@ class Appearance {
   // Paints a push button (BS_PUSHBUTTON) or a check box (BS_AUTOCHECKBOX) of a window that draws
   // its own controls: the answer to its NM_CUSTOMDRAW. Returns what the window procedure returns.
   LRESULT drawControl(const NMCUSTOMDRAW& draw, OwnWindow which) const;
+  // From now on, while `which` draws its own controls, the sunken edge of `control` (a list box
+  // with WS_EX_CLIENTEDGE) is drawn in the palette's colours instead of the system's light ones.
+  void drawEdgeOf(HWND control, OwnWindow which);
 
  private:
   void takePalettes();

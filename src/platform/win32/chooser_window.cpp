@@ -108,6 +108,7 @@ Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
   layOutControls();
   context_.addDialogWindow(hwnd());
   context_.appearance->applyTo(hwnd(), OwnWindow::Chooser, {list_});
+  context_.appearance->drawEdgeOf(list_, OwnWindow::Chooser);
   looks_ = context_.appearance->listen([this] { takeLook(); });
 }
 
