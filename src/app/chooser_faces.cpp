@@ -82,6 +82,9 @@ ChooserFace ChooserFaces::face(int index) const {
     case RowState::Unloadable:
       f.kind = ChooserFace::Kind::Unloadable;
       break;
+    case RowState::TooLarge:
+      f.kind = ChooserFace::Kind::TooLarge;
+      break;
     case RowState::NotMade:
       break;
   }
@@ -123,18 +126,23 @@ bool ChooserFaces::wantsMaking() const {
   return false;
 }
 
-std::unique_ptr<ChooserFaces::Live> ChooserFaces::load(std::size_t i) const {
+std::unique_ptr<ChooserFaces::Live> ChooserFaces::load(std::size_t i, RowState& state) const {
   MemberCatalog::Reading read = MemberCatalog::read(
       env_.skinsFolder / pathFromUtf8(names_[i]), env_.codec, kChooserPackageBytes);
-  // No package (gone since the list was read, a folder, unreadable), one without settings (which
-  // an install refuses too), or one too large to be shown here.
+  state = RowState::TooLarge;
+  if (read.outcome == MemberCatalog::Outcome::TooLarge) return nullptr;
+  // No package (gone since the list was read, a folder, unreadable), or one without settings
+  // (which an install refuses too).
+  state = RowState::Unloadable;
   if (read.outcome != MemberCatalog::Outcome::Read || !read.catalog.holdsSettings()) {
     return nullptr;
   }
   auto live = std::make_unique<Live>();
-  const MembersLoad l = loadSkinMembers(read.catalog, ImageLimits{kChooserPictureBytes, kMaxBmpPixels},
-                                        live->state, live->skin);
+  const MembersLoad l = loadSkinMembers(
+      read.catalog, ImageLimits{kChooserPictureBytes, kMaxBmpPixels}, live->state, live->skin);
+  state = RowState::TooLarge;
   if (l.budgetSpent) return nullptr;
+  state = RowState::Live;
   live->skinBytes = imageBytes(live->skin.images);
   return live;
 }
@@ -177,9 +185,10 @@ std::optional<int> ChooserFaces::makeNext(std::int64_t nowMs) {
   }
   if (static_cast<int>(i) > last_) return std::nullopt;
   Row& row = rows_[i];
-  std::unique_ptr<Live> live = load(i);
+  RowState outcome = RowState::NotMade;
+  std::unique_ptr<Live> live = load(i, outcome);
   if (!live) {
-    row = Row{RowState::Unloadable, nullptr, Bitmap(), false, views_};
+    row = Row{outcome, nullptr, Bitmap(), false, views_};
     return static_cast<int>(i);
   }
   prepare(*live);

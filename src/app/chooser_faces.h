@@ -5,7 +5,8 @@
 // Faces are made as their rows come into view, a few at a time between the window's messages, so
 // the chooser opens at once whatever the number of packages. A package is read into memory and
 // loaded from there (skin/skin_members.h): nothing is written, the temp catalog is left to the
-// clock's own load, and no message box comes; a package that cannot be loaded gets a mark. The
+// clock's own load, and no message box comes; a package that cannot be loaded gets a mark, and one
+// larger than a face may take here another (the clock loads it all the same). The
 // faces in view are live, composed by the program's own renderFrame at the ticks at which they can
 // change; a face that leaves the view keeps its last picture and gives its skin back. Everything
 // held stays within a budget: past it the faces out of view go first, then the faces in view stop
@@ -66,6 +67,7 @@ class ChooserFaces final : public ChooserFaceSource {
     Live,        // its skin is held and it follows the time
     Still,       // its last picture only
     Unloadable,  // no face: the package cannot be loaded
+    TooLarge,    // no face: its members or pictures are more than one face may take here
   };
 
   ChooserFaces(Environment env, std::vector<std::string> names, const FaceConditions& conditions);
@@ -116,8 +118,8 @@ class ChooserFaces final : public ChooserFaceSource {
 
   bool inView(std::size_t i) const;
   bool waits(const Row& row) const;
-  // Reads and loads the package of row `i`; null when it cannot be loaded.
-  std::unique_ptr<Live> load(std::size_t i) const;
+  // Reads and loads the package of row `i`; null when it cannot be, with the reason in `state`.
+  std::unique_ptr<Live> load(std::size_t i, RowState& state) const;
   // One tick of a live face: the counters brought on, the frame composed. True when its picture
   // changed.
   bool compose(Live& live, std::int64_t tick, std::int64_t nowMs);

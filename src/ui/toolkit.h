@@ -152,7 +152,8 @@ struct ChooserFace {
   enum class Kind : std::uint8_t {
     Pending,     // not made yet: the row shows the ground it will stand on
     Picture,     // the face
-    Unloadable,  // a package whose face cannot be shown: a mark of its own
+    Unloadable,  // a package that cannot be loaded: a mark of its own
+    TooLarge,    // a skin too large to be shown here (the clock can still load it): another mark
   };
   Kind kind = Kind::Pending;
   // For a Picture: ChooserFaceSource::faceSize() large; valid until the logic runs again.

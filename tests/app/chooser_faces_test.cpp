@@ -163,6 +163,13 @@ TEST_F(ChooserFacesTest, APackageThatCannotBeLoadedShowsItsMarkAndNoMessage) {
   noSettings.member("back.bmp", test::solidBmp(60, 20, kBlue));
   addSkin("c.qxs", noSettings.bytes());
   addSkin("d.qxs", plainSkin(kGreen, {60, 20}));
+  // Skins the clock loads, too large to be shown here: a package of more than a face may keep,
+  // and one whose pictures decode to more than a face may hold.
+  test::PackageBuilder heavy;
+  heavy.member("set.txt", test::plainSetTxt().bytes());
+  heavy.member("back.bmp", std::string(kChooserPackageBytes + 1, 'x'));
+  addSkin("e.qxs", heavy.bytes());
+  addSkin("f.qxs", plainSkin(kBlue, {1100, 1000}));
   choose("a.qxs");
   ASSERT_TRUE(start());
   tk.advance(100);
@@ -170,18 +177,22 @@ TEST_F(ChooserFacesTest, APackageThatCannotBeLoadedShowsItsMarkAndNoMessage) {
   // Nothing is made before its row is seen.
   EXPECT_EQ(chooser().face(0).kind, Kind::Pending);
   EXPECT_EQ(chooser().face(0).ground, tk.buttonFaceColour());
-  chooser().scrollTo(0, 3);
+  chooser().scrollTo(0, 5);
   tk.advance(50);
   EXPECT_EQ(chooser().face(0).kind, Kind::Picture);
   EXPECT_EQ(chooser().face(1).kind, Kind::Unloadable);
   EXPECT_EQ(chooser().face(2).kind, Kind::Unloadable);
   EXPECT_EQ(chooser().face(3).kind, Kind::Picture);
+  EXPECT_EQ(chooser().face(4).kind, Kind::TooLarge);
+  EXPECT_EQ(chooser().face(5).kind, Kind::TooLarge);
   EXPECT_EQ(rowPicture(3).at(30, 10), kGreen);
-  for (int i = 0; i < 4; ++i) EXPECT_GE(chooser().facesChanged(i), 1) << "row " << i << " drawn again";
+  for (int i = 0; i < 6; ++i) EXPECT_GE(chooser().facesChanged(i), 1) << "row " << i << " drawn again";
+  EXPECT_LE(faces().bytes(), kChooserFacesBudgetBytes);
   EXPECT_TRUE(tk.messages().empty()) << "the messages belong to the clock's own load";
   EXPECT_FALSE(std::filesystem::exists(app / "skins" / "tempcatal"));
   // The list is still the names, and choosing the damaged one is the clock's business.
-  EXPECT_EQ(chooser().items(), (std::vector<std::string>{"a.qxs", "b.qxs", "c.qxs", "d.qxs"}));
+  EXPECT_EQ(chooser().items(),
+            (std::vector<std::string>{"a.qxs", "b.qxs", "c.qxs", "d.qxs", "e.qxs", "f.qxs"}));
 }
 
 TEST_F(ChooserFacesTest, FacesAnimateOrStandStillAsTheCheckBoxSays) {

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include "platform/win32/appearance.h"
+#include "app/chooser_faces.h"
 #include "platform/win32/labels.h"
+#include "platform/win32/window_messages.h"
 #include "platform/win32/wide_text.h"
 #include "ui/texts.h"
 
@@ -118,38 +120,177 @@ void Win32Chooser::takeLook() {
   RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
-int Win32Chooser::rowHeight() const {
-  // A line of the list's font with a little room above and below.
+// The rows of the list: the face (or its mark) at the left, the name beside it.
+namespace {
+// Black or white, whichever stands out more from `ground`.
+COLORREF inkOn(Pixel ground) {
+  const int luma = 299 * redOf(ground) + 587 * greenOf(ground) + 114 * blueOf(ground);
+  return luma > 128 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}
+
+// A face may make its row at most this tall; a taller one is shown smaller by a whole factor.
+constexpr float kMaxFaceHeightTwips = 720;  // 48 pixels at 96 DPI
+constexpr float kRowPadTwips = 30;           // above and below the face, and left of it
+constexpr float kNameGapTwips = 120;         // between the face and the name
+}  // namespace
+
+int Win32Chooser::textHeight() const {
   const WindowDc dc(list_);
   if (!dc) return 16;
   const Selected font(dc.get(), font_.get());
   TEXTMETRICW tm{};
   GetTextMetricsW(dc.get(), &tm);
-  return tm.tmHeight + 2;
+  return tm.tmHeight;
+}
+
+Size Win32Chooser::shownFaceSize() const {
+  const Size face = faces_ ? faces_->faceSize() : Size{};
+  if (face.width <= 0 || face.height <= 0) return Size{};
+  const int d = faceDivisor(face.height, display_.pixelsY(kMaxFaceHeightTwips));
+  return Size{(face.width + d - 1) / d, (face.height + d - 1) / d};
+}
+
+int Win32Chooser::rowHeight() const {
+  // A line of the list's font with a little room above and below, or the face with its padding.
+  const int text = textHeight() + 2;
+  const Size face = shownFaceSize();
+  return face.height > 0 ? std::max(text, face.height + 2 * display_.pixelsY(kRowPadTwips)) : text;
 }
 
 void Win32Chooser::drawRow(const DRAWITEMSTRUCT& item) {
   if (item.itemID == static_cast<UINT>(-1)) return;
   const Palette& p = context_.appearance->palette(OwnWindow::Chooser);
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
-  const HDC dc = item.hDC;
   const RECT r = item.rcItem;
-  SetDCBrushColor(dc, selected ? p.selectedGround : p.listGround);
-  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  // Drawn off screen and put there whole: a face that changes 20 times a second does not flicker.
+  if (w <= 0 || h <= 0 || !rowSurface_.resize(w, h)) return;
+  const HDC dc = rowSurface_.dc();
+  rowSurface_.fill(selected ? p.selectedGround : p.listGround);
+
+  int textLeft = 2;
+  const Size shown = shownFaceSize();
+  if (faces_ && shown.width > 0) {
+    const int left = display_.pixelsX(kRowPadTwips);
+    const int top = (h - shown.height) / 2;
+    const RECT cell{left, top, left + shown.width, top + shown.height};
+    const ChooserFace face = faces_->face(static_cast<int>(item.itemID));
+    switch (face.kind) {
+      case ChooserFace::Kind::Picture: {
+        const Bitmap* picture = face.picture;
+        const int d = faceDivisor(faces_->faceSize().height, display_.pixelsY(kMaxFaceHeightTwips));
+        if (d > 1) {
+          shrinkWhole(*picture, d, shrunk_);
+          picture = &shrunk_;
+        }
+        if (faceSurface_.resize(picture->width(), picture->height())) {
+          faceSurface_.copyFrom(*picture);
+          faceSurface_.paintTo(dc, cell.left, cell.top);
+        }
+        break;
+      }
+      case ChooserFace::Kind::Unloadable:
+        drawMark(dc, cell, p.mark, Mark::Unloadable);
+        break;
+      case ChooserFace::Kind::TooLarge:
+        SetDCBrushColor(dc, face.ground);
+        FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        drawMark(dc, cell, inkOn(face.ground), Mark::TooLarge);
+        break;
+      case ChooserFace::Kind::Pending: {
+        // The ground the face will stand on, until it is made.
+        SetDCBrushColor(dc, face.ground);
+        FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        break;
+      }
+    }
+    textLeft = cell.right + display_.pixelsX(kNameGapTwips);
+  }
+
   const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, item.itemID, 0);
   std::wstring name(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, L'\0');
   SendMessageW(list_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(name.data()));
   name.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  const Selected font(dc, font_.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, selected ? p.selectedText : p.listText);
-  RECT text = r;
-  text.left += 2;
+  RECT text{textLeft, 0, w - 2, h};
   DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
             DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
   if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
     SetTextColor(dc, p.listText);
     SetBkColor(dc, p.listGround);
-    DrawFocusRect(dc, &r);
+    const RECT all{0, 0, w, h};
+    DrawFocusRect(dc, &all);
+  }
+  rowSurface_.paintTo(item.hDC, r.left, r.top);
+
+  // The rows in view are told once the list has drawn, from the message loop.
+  if (!rowsPending_ && PostMessageW(hwnd(), messages::kChooserRowsDrawn, 0, 0)) rowsPending_ = true;
+}
+
+void Win32Chooser::drawMark(HDC dc, const RECT& cell, COLORREF colour, Mark mark) {
+  const int pen = std::max(1, display_.pixelsX(15));
+  if (mark == Mark::TooLarge) {
+    // The taskbar's ground in a dotted frame: a face is there, too large to be shown here.
+    const Pen dotted(CreatePen(PS_DOT, 1, colour));
+    const Selected selectedPen(dc, dotted.get());
+    const Selected noFill(dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, cell.left, cell.top, cell.right, cell.bottom);
+    return;
+  }
+  // A crossed frame: no face could be made of the package.
+  const Pen markPen(CreatePen(PS_SOLID, pen, colour));
+  const Selected selectedPen(dc, markPen.get());
+  const Selected noFill(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, cell.left, cell.top, cell.right, cell.bottom);
+  // Across a square at the middle of the cell, so the cross keeps its shape in a wide cell.
+  const int side = std::min(cell.right - cell.left, cell.bottom - cell.top) - 4 * pen;
+  if (side <= 0) return;
+  const int x = (cell.left + cell.right - side) / 2, y = (cell.top + cell.bottom - side) / 2;
+  MoveToEx(dc, x, y, nullptr);
+  LineTo(dc, x + side, y + side);
+  MoveToEx(dc, x + side, y, nullptr);
+  LineTo(dc, x, y + side);
+}
+
+void Win32Chooser::reportRowsInView() {
+  rowsPending_ = false;
+  if (!list_ || itemCount() == 0) return;
+  const int top = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0));
+  const int height = static_cast<int>(SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0));
+  RECT client{};
+  GetClientRect(list_, &client);
+  const int rows = height > 0 ? (client.bottom + height - 1) / height : 1;
+  const int last = std::min(top + rows - 1, itemCount() - 1);
+  if (top == reportedFirst_ && last == reportedLast_) return;
+  reportedFirst_ = top;
+  reportedLast_ = last;
+  // The logic may do anything; nothing of this object after.
+  ChooserEvents& events = events_;
+  events.rowsInView(top, last);
+}
+
+void Win32Chooser::setFaceSource(const ChooserFaceSource* source) {
+  faces_ = source;
+  reportedFirst_ = reportedLast_ = -1;
+  if (!list_) return;
+  SendMessageW(list_, LB_SETITEMHEIGHT, 0, rowHeight());
+  InvalidateRect(list_, nullptr, TRUE);
+  if (!source) {
+    // What the faces held goes with them.
+    faceSurface_.resize(0, 0);
+    shrunk_ = Bitmap();
+  }
+}
+
+void Win32Chooser::faceChanged(int index) {
+  if (!list_ || index < 0 || index >= itemCount()) return;
+  RECT r{};
+  if (SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) !=
+      LB_ERR) {
+    InvalidateRect(list_, &r, FALSE);
   }
 }
 
@@ -256,7 +397,10 @@ void Win32Chooser::close() {
   if (!alive()) return;
   context_.removeDialogWindow(hwnd());
   looks_.reset();
+  faces_ = nullptr;
   destroy();
+  rowSurface_.resize(0, 0);
+  faceSurface_.resize(0, 0);
   list_ = check_ = nullptr;
   buttons_.fill(nullptr);
 }
@@ -299,6 +443,9 @@ LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       measure->itemHeight = static_cast<UINT>(list_ ? rowHeight() : 16);
       return TRUE;
     }
+    case messages::kChooserRowsDrawn:
+      reportRowsInView();
+      return 0;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item->hwndItem != list_) return defaultHandling(message, wParam, lParam);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/win32/appearance.h"
+#include "platform/win32/dib_surface.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/window.h"
@@ -34,6 +35,8 @@ class Win32Chooser final : public ChooserWindow, private Window {
   void show() override;
   bool visible() const override;
   void close() override;
+  void setFaceSource(const ChooserFaceSource* source) override;
+  void faceChanged(int index) override;
 
   HWND windowHandle() const { return hwnd(); }
   HWND listHandle() const { return list_; }
@@ -48,8 +51,15 @@ class Win32Chooser final : public ChooserWindow, private Window {
   void dpiChanged(WPARAM wParam, LPARAM lParam);
   // The title bar, the list's theme and every control in the look of now.
   void takeLook();
+  int textHeight() const;
+  // The size a row shows a face at: the source's, smaller by a whole factor where it is taller
+  // than a row allows; none without faces.
+  Size shownFaceSize() const;
   int rowHeight() const;
   void drawRow(const DRAWITEMSTRUCT& item);
+  enum class Mark { Unloadable, TooLarge };
+  void drawMark(HDC dc, const RECT& cell, COLORREF colour, Mark mark);
+  void reportRowsInView();
 
   ToolkitContext& context_;
   ChooserEvents& events_;
@@ -62,6 +72,12 @@ class Win32Chooser final : public ChooserWindow, private Window {
   std::array<std::unique_ptr<ButtonFrame>, 3> frames_;
   std::array<HWND, 3> buttons_{};
   Appearance::Subscription looks_;
+  const ChooserFaceSource* faces_ = nullptr;
+  // Off-screen pictures of one row and of its face, kept from one row to the next.
+  DibSurface rowSurface_, faceSurface_;
+  Bitmap shrunk_;
+  bool rowsPending_ = false;
+  int reportedFirst_ = -1, reportedLast_ = -1;
 };
 
 }  // namespace sv::win
