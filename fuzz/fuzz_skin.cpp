@@ -2,7 +2,8 @@
 // loaded the program's way (unpacking into the temp catalog, set.txt, every picture), then shown
 // for 24 frames of the render timer, across a change of minute. Whatever the bytes, the load ends, the temp catalog is gone
 // afterwards, nothing else appears in the application folder, and every frame stays inside its
-// surfaces (the sanitizers check each access).
+// surfaces (the sanitizers check each access). The same bytes loaded from memory, as the
+// chooser loads its faces, give the same skin.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "core/text_codec.h"
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
+#include "skin/skin_members.h"
 
 namespace {
 
@@ -66,6 +68,26 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
   check(!ec && entries == 2);
 }
 
+// Two loads of one package: the same fields, spans, composition size and pictures.
+bool sameSkin(const sv::SkinState& sa, const sv::LoadedSkin& a, const sv::SkinState& sb,
+              const sv::LoadedSkin& b) {
+  for (const sv::SkinFieldSpec& f : sv::kSkinFields) {
+    if (f.record && (sa.settings.*f.record).text() != (sb.settings.*f.record).text()) return false;
+  }
+  const sv::ViewCounters &ca = sa.counters, &cb = sb.counters;
+  if (ca.hourAniSpan != cb.hourAniSpan || ca.minuteAniSpan != cb.minuteAniSpan ||
+      ca.secondAniSpan != cb.secondAniSpan || !(a.compositionSize == b.compositionSize)) {
+    return false;
+  }
+  const sv::SkinImages &ia = a.images, &ib = b.images;
+  return ia.backPic == ib.backPic && ia.backMask == ib.backMask &&
+         ia.minNumberPic == ib.minNumberPic && ia.minNumberMask == ib.minNumberMask &&
+         ia.upAniPic == ib.upAniPic && ia.upAniMask == ib.upAniMask &&
+         ia.downAniPic == ib.downAniPic && ia.downAniMask == ib.downAniMask &&
+         ia.hAniPic == ib.hAniPic && ia.hAniMask == ib.hAniMask && ia.mAniPic == ib.mAniPic &&
+         ia.mAniMask == ib.mAniMask && ia.sAniPic == ib.sAniPic && ia.sAniMask == ib.sAniMask;
+}
+
 // A smaller image budget and picture cap than the program's keep each run fast; the code path is
 // the same. The cap refuses a picture before it is decoded, which the budget alone cannot: an RLE
 // picture of a few bytes would otherwise fill up to 64 MiB before being found over the budget.
@@ -97,6 +119,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       state, skin, host);
   check(outcome == sv::LoadOutcome::Loaded && host.versionEvents <= 1);
   checkOnlyThePackageIsLeft(app);
+
+  // From memory, with the same limits: the same record, spans and pictures.
+  {
+    const sv::MemberCatalog members = sv::MemberCatalog::fromBytes(
+        std::span<const std::uint8_t>(data, size), sv::cp1251Codec());
+    sv::SkinState memoryState;
+    sv::LoadedSkin memorySkin;
+    sv::loadSkinMembers(members, sv::ImageLimits{kFuzzImageBudget, kFuzzMaxPicturePixels},
+                        memoryState, memorySkin);
+    check(sameSkin(state, skin, memoryState, memorySkin));
+    checkOnlyThePackageIsLeft(app);
+  }
 
   // The tray clock is a little wider than a usual face, so presentation centres and clips.
   sv::OverlaySurfaces surfaces;
