@@ -235,5 +235,35 @@ TEST_F(AppearanceTest, EachRowShowsItsFaceSmallerByAWholeFactorWhereItIsTooTall)
   chooser->close();
 }
 
+// What a screen reader reads of the list: the system's list box, whose items hold the names of
+// the packages as their strings, faces drawn beside them or not. (The system's accessibility
+// proxy of a list box reads those strings; this Wine's oleacc has none and answers for a list box
+// as for any window, so the strings and the class are what can be seen here.)
+TEST_F(AppearanceTest, TheListIsTheSystemsListBoxOfTheNamesWithTheFacesDrawnBeside) {
+  look(kDark);
+  NoChooserEvents events;
+  auto chooser = tk->createChooserWindow(events);
+  auto* c = static_cast<Win32Chooser*>(chooser.get());
+  chooser->setItems({"alpha.qxs", "broken.qxs", "gamma.qxs"});
+  OneFace source({72, 24}, 0x00336699);
+  chooser->setFaceSource(&source);
+  chooser->show();
+  settle(c->windowHandle());
+  wchar_t cls[32] = {};
+  GetClassNameW(c->listHandle(), cls, 32);
+  EXPECT_EQ(std::wstring(cls), L"ListBox");
+  const LONG_PTR style = GetWindowLongPtrW(c->listHandle(), GWL_STYLE);
+  EXPECT_TRUE(style & LBS_HASSTRINGS);
+  EXPECT_TRUE(style & LBS_OWNERDRAWFIXED);
+  const wchar_t* names[] = {L"alpha.qxs", L"broken.qxs", L"gamma.qxs"};
+  for (int i = 0; i < 3; ++i) {
+    wchar_t text[64] = {};
+    SendMessageW(c->listHandle(), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), names[i]);
+  }
+  chooser->setFaceSource(nullptr);
+  chooser->close();
+}
+
 }  // namespace
 }  // namespace sv::win
