@@ -78,6 +78,13 @@ Fixture& fixture() {
   return f;
 }
 
+// The temp catalog emptied as a load empties it.
+void emptyCatalog(const std::filesystem::path& folder) {
+  sv::deleteFilesIn(folder);
+  sv::removeFolder(folder);
+  sv::createFolder(folder);
+}
+
 void BM_UnpackSkinPackage(benchmark::State& state) {
   Fixture& f = fixture();
   NullHost host;
@@ -94,9 +101,7 @@ void BM_CopyBytesIntoFiles(benchmark::State& state) {
   const auto folder = sv::appPath(f.app, sv::kTempCatalog);
   std::vector<std::uint8_t> buffer(64 * 1024);
   for (auto _ : state) {
-    sv::deleteFilesIn(folder);
-    sv::removeFolder(folder);
-    sv::createFolder(folder);
+    emptyCatalog(folder);
     sv::InputFile in = sv::InputFile::open(f.package);
     std::size_t pos = 0;
     std::size_t have = 0, start = 0;  // buffer holds package bytes [start, start + have)
@@ -128,19 +133,17 @@ void BM_CopyBytesIntoFiles(benchmark::State& state) {
 // A plain copy of each member file into the emptied catalog, as `cp -r` copies a folder: open
 // the source, create the copy (O_EXCL: the catalog was just emptied), read and write in pieces
 // until the source ends, close both. None of the looks that cp adds (a stat of each name, the
-// source's size, an attempt to clone), so this is the cheaper of the two.
+// source's size, an attempt to clone), so it costs less than cp itself.
 void BM_PlainCopyOfTheFiles(benchmark::State& state) {
   Fixture& f = fixture();
   const auto folder = sv::appPath(f.app, sv::kTempCatalog);
   std::vector<std::uint8_t> buffer(64 * 1024);
   for (auto _ : state) {
-    sv::deleteFilesIn(folder);
-    sv::removeFolder(folder);
-    sv::createFolder(folder);
+    emptyCatalog(folder);
     for (const auto& m : f.members) {
       const int from = ::open((f.unpacked / m.name).c_str(), O_RDONLY | O_CLOEXEC);
       const int to = ::open((folder / m.name).c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (from >= 0 && to >= 0) {
         ssize_t got = 0;
         while ((got = ::read(from, buffer.data(), buffer.size())) > 0) {
