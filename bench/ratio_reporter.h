@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,9 +85,10 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 
 // Prints "label: best of N ... measured / baseline = ratio (target at most T)" and the ratio of
 // the medians; returns the ratio of the best repetitions, or a negative value when either case
-// did not run.
+// did not run. Without a target the ratio is printed for comparison only.
 inline double reportRatio(CapturingReporter& r, const std::string& measured,
-                          const std::string& baseline, double target, const char* label) {
+                          const std::string& baseline, std::optional<double> target,
+                          const char* label) {
   const auto m = r.timings.find(measured);
   const auto b = r.timings.find(baseline);
   if (m == r.timings.end() || b == r.timings.end() || b->second.best <= 0 ||
@@ -96,12 +98,17 @@ inline double reportRatio(CapturingReporter& r, const std::string& measured,
   }
   const double ratio = m->second.best / b->second.best;
   const long repetitions = std::min(m->second.repetitions, b->second.repetitions);
+  char verdict[64] = "no target, for comparison";
+  if (target) {
+    std::snprintf(verdict, sizeof verdict, "target at most %.2f): %s", *target,
+                  ratio <= *target ? "within target" : "ABOVE TARGET");
+  }
   char line[384];
   std::snprintf(line, sizeof line,
-                "%s: best of %ld repetition%s, %.0f ns / %.0f ns of CPU = ratio %.2f "
-                "(target at most %.2f): %s; ratio of the medians %.2f",
+                "%s: best of %ld repetition%s, %.0f ns / %.0f ns of CPU = ratio %.2f (%s%s; "
+                "ratio of the medians %.2f",
                 label, repetitions, repetitions == 1 ? "" : "s, interleaved", m->second.best,
-                b->second.best, ratio, target, ratio <= target ? "within target" : "ABOVE TARGET",
+                b->second.best, ratio, verdict, target ? "" : ")",
                 m->second.median / b->second.median);
   r.GetOutputStream() << line << std::endl;
   return ratio;

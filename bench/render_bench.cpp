@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,12 +120,19 @@ struct Face {
   }
 };
 
-// The pixel bytes one frame writes: the clear, two blits for each of the background, the five
-// animations and the six digits, then the clear of picTime and the copy onto it.
+// The pixel bytes of one frame's raster operations, each sprite as its mask blit and its picture
+// blit: the clear, two blits for each of the background, the five animations and the six digits,
+// then the clear of picTime and the copy onto it. The yardstick of the face's work, whichever way
+// it is drawn.
 constexpr std::size_t kFramePixels = std::size_t{kWidth} * kHeight * (1 + 2 * 6) +
                                      std::size_t{kDigitWidth} * kDigitHeight * 2 * 6 +
                                      std::size_t{kWidth} * kHeight * 2;
 constexpr std::size_t kFrameBytes = kFramePixels * sizeof(sv::Pixel);
+// The bytes the frame writes when each sprite, its mask and picture of one size, is one pass.
+constexpr std::size_t kOnePassFramePixels = std::size_t{kWidth} * kHeight * (1 + 6) +
+                                            std::size_t{kDigitWidth} * kDigitHeight * 6 +
+                                            std::size_t{kWidth} * kHeight * 2;
+constexpr std::size_t kOnePassFrameBytes = kOnePassFramePixels * sizeof(sv::Pixel);
 
 void BM_RenderFrame(benchmark::State& state) {
   Face face;
@@ -138,18 +146,27 @@ void BM_RenderFrame(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
 }
 
-void BM_CopyFrameBytes(benchmark::State& state) {
-  std::vector<std::uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes);
+void copyBytes(benchmark::State& state, std::size_t bytes) {
+  std::vector<std::uint8_t> from(bytes, 0x5A), to(bytes);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kFrameBytes);
+    std::memcpy(to.data(), from.data(), bytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_CopyFrameBytes(benchmark::State& state) {
+  copyBytes(state, kFrameBytes);
+}
+
+void BM_CopyOnePassFrameBytes(benchmark::State& state) {
+  copyBytes(state, kOnePassFrameBytes);
 }
 
 BENCHMARK(BM_RenderFrame)->ComputeStatistics("min", sv::bench::minimum);
 BENCHMARK(BM_CopyFrameBytes)->ComputeStatistics("min", sv::bench::minimum);
+BENCHMARK(BM_CopyOnePassFrameBytes)->ComputeStatistics("min", sv::bench::minimum);
 
 }  // namespace
 
@@ -157,8 +174,10 @@ int main(int argc, char** argv) {
   if (!sv::bench::initialize(&argc, argv)) return 1;
   sv::bench::CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  sv::bench::reportRatio(reporter, "BM_RenderFrame", "BM_CopyFrameBytes", 3.0,
+  sv::bench::reportRatio(reporter, "BM_RenderFrame", "BM_CopyFrameBytes", 2.0,
                          "one 120 x 32 frame, background, 6 digits, 5 animations");
+  sv::bench::reportRatio(reporter, "BM_RenderFrame", "BM_CopyOnePassFrameBytes", std::nullopt,
+                         "the same frame against a copy of only the bytes it writes, a pass a sprite");
   benchmark::Shutdown();
   return 0;
 }

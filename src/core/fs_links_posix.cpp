@@ -27,10 +27,13 @@ bool removeNonFolder(const std::filesystem::path& file) {
   return ::unlink(file.c_str()) == 0;
 }
 
-std::FILE* openRegularFileForWriting(const std::filesystem::path& path) {
-  // O_NOFOLLOW refuses a link at the name, a dangling one too (ELOOP), so nothing is created or
-  // emptied where it points. O_NONBLOCK keeps a pipe without a reader from holding the open; the
-  // file is emptied only once it is known to be a regular one.
+namespace {
+
+// The name is taken: the file there is opened as it is, and emptied only once it is known to be a
+// regular file. O_NOFOLLOW refuses a link at the name, a dangling one too (ELOOP), so nothing is
+// created or emptied where it points; O_CREAT stays for a name that went away since the first
+// open. O_NONBLOCK keeps a pipe without a reader from holding the open.
+std::FILE* openTakenName(const std::filesystem::path& path) {
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
@@ -53,6 +56,20 @@ std::FILE* openRegularFileForWriting(const std::filesystem::path& path) {
     errno = error;
   }
   return file;
+}
+
+}  // namespace
+
+std::FILE* openRegularFileForWriting(const std::filesystem::path& path) {
+  // A new file first, and most names are new (a skin load writes every member into an emptied
+  // catalog). "x" is O_EXCL: the open creates the file or fails, and with O_CREAT it fails on a
+  // link at the name, a dangling one too, without following it (the kernel adds O_NOFOLLOW
+  // itself), so a file it opens is a regular file made just now and needs no look, no emptying
+  // and no change of flags. "e" is O_CLOEXEC. The stream comes straight from fopen: fdopen
+  // would ask the descriptor for its flags once more.
+  if (std::FILE* created = std::fopen(path.c_str(), "wbxe")) return created;
+  if (errno != EEXIST) return nullptr;
+  return openTakenName(path);
 }
 
 }  // namespace sv

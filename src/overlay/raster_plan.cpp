@@ -31,11 +31,16 @@ void RasterPlan::clear(Pixel colour) {
   // A clear covers every pixel, so nothing written before it would show: a colour-cycling frame
   // clears to its ground colour and at once to the cycled one, and only the second is drawn.
   if (!overflowed_) count_ = 0;
-  add(Step{nullptr, colour, 0, 0, RasterOp::Copy});
+  add(Step{nullptr, nullptr, colour, 0, 0, RasterOp::Copy});
 }
 
 void RasterPlan::blit(std::int32_t x, std::int32_t y, const Bitmap& source, RasterOp op) {
-  add(Step{&source, 0, x, y, op});
+  add(Step{&source, nullptr, 0, x, y, op});
+}
+
+void RasterPlan::sprite(std::int32_t x, std::int32_t y, const Bitmap& mask,
+                        const Bitmap& picture) {
+  add(Step{&picture, &mask, 0, x, y, RasterOp::SourceAnd});
 }
 
 void RasterPlan::add(const Step& step) {
@@ -72,7 +77,9 @@ bool RasterPlan::finish() {
 }
 
 void RasterPlan::run(Bitmap& surface, const Step& step) {
-  if (step.source) {
+  if (step.mask) {
+    blitSprite(surface, step.x, step.y, *step.mask, *step.source);
+  } else if (step.source) {
     sv::blit(surface, step.x, step.y, *step.source, step.op);
   } else {
     fillSurface(surface, step.colour);

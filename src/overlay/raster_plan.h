@@ -21,8 +21,8 @@ void fillSurface(Bitmap& surface, Pixel colour);
 class RasterPlan {
  public:
   // A frame's list holds one clear (a clear drops what came before it) and at most twelve
-  // sprites of two blits each: the background, two looping layers, three time-indexed layers and
-  // six digits.
+  // sprites of one or two steps each: the background, two looping layers, three time-indexed
+  // layers and six digits.
   static constexpr std::size_t kCapacity = 1 + 12 * 2;
 
   // Starts the list of a frame that composes onto `surface`. The surface must stay the same
@@ -30,6 +30,8 @@ class RasterPlan {
   void start(Bitmap& surface);
   void clear(Pixel colour);
   void blit(std::int32_t x, std::int32_t y, const Bitmap& source, RasterOp op);
+  // Both blits of a sprite whose mask and picture have one size, drawn as one pass (blitSprite).
+  void sprite(std::int32_t x, std::int32_t y, const Bitmap& mask, const Bitmap& picture);
   // Draws what the list holds unless the surface shows it already; true when pixels were drawn.
   bool finish();
   // The surface no longer shows the last list (it was made anew, or the images the list names
@@ -40,7 +42,8 @@ class RasterPlan {
 
  private:
   struct Step {
-    const Bitmap* source;  // none: a clear
+    const Bitmap* source;  // none: a clear; the picture of a sprite
+    const Bitmap* mask;    // a sprite's mask, drawn with `source` in one pass; none: `op`
     Pixel colour;
     std::int32_t x, y;
     RasterOp op;

@@ -2,7 +2,9 @@
 #include "overlay/sprite.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "overlay/raster_plan.h"
 
@@ -12,43 +14,81 @@ namespace {
 // The colour bits of a pixel; NOT must not set the unused top byte.
 constexpr Pixel kColourBits = 0x00FFFFFF;
 
-template <RasterOp Op>
-inline void apply(Pixel& d, Pixel s) {
-  if constexpr (Op == RasterOp::MergePaint) {
-    d |= ~s & kColourBits;
-  } else if constexpr (Op == RasterOp::SourceAnd) {
-    d &= s;
-  } else {
-    d = s;
-  }
+// Four pixels in one 16-byte vector. GCC and clang apply |, & and ~ to each lane, and a Pixel
+// beside a vector to every lane, so each raster rule below is written once for one pixel and for
+// four; on x86-64 the four are SSE2 instructions, which every such processor has.
+typedef Pixel Pixels4 __attribute__((vector_size(16)));
+
+// Through memcpy, which asks no alignment of a row and compiles to one unaligned load or store.
+Pixels4 load4(const Pixel* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store4(Pixel* p, Pixels4 v) {
+  std::memcpy(p, &v, sizeof v);
 }
 
-// One row: in blocks of eight pixels, which the compiler turns into vector instructions even
-// where it would not vectorize a loop of unknown length, then the rest one by one. A copy is a
-// memcpy, which is at least as fast and which AddressSanitizer checks once, not pixel by pixel.
-template <RasterOp Op>
-void blitRow(Pixel* __restrict d, const Pixel* __restrict s, std::size_t count) {
-  if constexpr (Op == RasterOp::Copy) {
-    std::memcpy(d, s, count * sizeof(Pixel));
-    return;
-  }
-  constexpr std::size_t kBlock = 8;
+// The raster rules of the sprite: the mask blit, the picture blit, and the two in one.
+constexpr auto kMergePaint = [](auto d, auto s) { return d | (~s & kColourBits); };
+constexpr auto kSourceAnd = [](auto d, auto s) { return d & s; };
+constexpr auto kMaskThenPicture = [](auto d, auto m, auto p) {
+  return (d | (~m & kColourBits)) & p;
+};
+// The opaque copy, done by memcpy: at least as fast, and AddressSanitizer checks it once, not
+// pixel by pixel.
+struct CopyRule {};
+
+// One row: `rule` of each destination pixel and the source pixels at the same place, eight pixels
+// a step in two vectors, then four, then one by one. Left to itself at -O2, GCC vectorizes only
+// loops of a known length, and of blocks of eight pixels it made a loop that stepped half a block
+// at a time with a branch between the halves, at about half the speed of this one. Only `d` is
+// written; the sources may be one image (a group whose masks are its pictures), never the
+// destination.
+template <class Rule, class... Sources>
+void rowPass(Rule rule, std::size_t count, Pixel* __restrict d, const Sources*... s) {
   std::size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    for (std::size_t k = 0; k < kBlock; ++k) apply<Op>(d[i + k], s[i + k]);
+  for (; i + 8 <= count; i += 8) {
+    store4(d + i, rule(load4(d + i), load4(s + i)...));
+    store4(d + i + 4, rule(load4(d + i + 4), load4(s + i + 4)...));
   }
-  for (; i < count; ++i) apply<Op>(d[i], s[i]);
+  for (; i + 4 <= count; i += 4) store4(d + i, rule(load4(d + i), load4(s + i)...));
+  for (; i < count; ++i) d[i] = rule(d[i], s[i]...);
 }
 
-template <RasterOp Op>
-void blitRows(Bitmap& dest, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
-              const Bitmap& source, std::int64_t x, std::int64_t y) {
-  const auto count = static_cast<std::size_t>(x1 - x0);
-  const auto destColumn = static_cast<std::size_t>(x0);
-  const auto sourceColumn = static_cast<std::size_t>(x0 - x);
-  for (std::int64_t row = y0; row < y1; ++row) {
-    blitRow<Op>(dest.row(static_cast<int>(row)).subspan(destColumn, count).data(),
-                source.row(static_cast<int>(row - y)).subspan(sourceColumn, count).data(), count);
+// The part of `dest` that a source of `size` placed at (x, y) covers. In 64 bits, so that a
+// position near the end of the 32-bit range plus a size cannot wrap.
+struct Clip {
+  std::int64_t x0, x1, y0, y1;
+  std::size_t count() const { return static_cast<std::size_t>(x1 - x0); }
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Clip clip(const Bitmap& dest, std::int32_t x, std::int32_t y, Size size) {
+  return Clip{std::max<std::int64_t>(x, 0),
+              std::min<std::int64_t>(std::int64_t{x} + size.width, dest.width()),
+              std::max<std::int64_t>(y, 0),
+              std::min<std::int64_t>(std::int64_t{y} + size.height, dest.height())};
+}
+
+// `rule` over the clipped part of `dest`, row by row, with the pixels of `sources` (each of the
+// size that was clipped) placed at (x, y).
+template <class Rule, class... Sources>
+void passRows(Bitmap& dest, const Clip& c, std::int64_t x, std::int64_t y, Rule rule,
+              const Sources&... sources) {
+  const std::size_t count = c.count();
+  const auto destColumn = static_cast<std::size_t>(c.x0);
+  const auto sourceColumn = static_cast<std::size_t>(c.x0 - x);
+  for (std::int64_t row = c.y0; row < c.y1; ++row) {
+    const auto sourceRow = static_cast<int>(row - y);
+    Pixel* d = dest.row(static_cast<int>(row)).subspan(destColumn, count).data();
+    if constexpr (std::is_same_v<Rule, CopyRule>) {
+      (std::memcpy(d, sources.row(sourceRow).subspan(sourceColumn, count).data(),
+                   count * sizeof(Pixel)),
+       ...);
+    } else {
+      rowPass(rule, count, d, sources.row(sourceRow).subspan(sourceColumn, count).data()...);
+    }
   }
 }
 
@@ -68,23 +108,30 @@ const ImageHolder* holderAt(const std::vector<ImageHolder>& array, std::optional
 }
 
 void blit(Bitmap& dest, std::int32_t x, std::int32_t y, const Bitmap& source, RasterOp op) {
-  // In 64 bits, so that a position near the end of the 32-bit range plus a size cannot wrap.
-  const std::int64_t x0 = std::max<std::int64_t>(x, 0);
-  const std::int64_t y0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{x} + source.width(), dest.width());
-  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{y} + source.height(), dest.height());
-  if (x0 >= x1 || y0 >= y1) return;
+  const Clip c = clip(dest, x, y, source.size());
+  if (c.empty()) return;
   switch (op) {
     case RasterOp::MergePaint:
-      blitRows<RasterOp::MergePaint>(dest, x0, x1, y0, y1, source, x, y);
+      passRows(dest, c, x, y, kMergePaint, source);
       break;
     case RasterOp::SourceAnd:
-      blitRows<RasterOp::SourceAnd>(dest, x0, x1, y0, y1, source, x, y);
+      passRows(dest, c, x, y, kSourceAnd, source);
       break;
     case RasterOp::Copy:
-      blitRows<RasterOp::Copy>(dest, x0, x1, y0, y1, source, x, y);
+      passRows(dest, c, x, y, CopyRule{}, source);
       break;
   }
+}
+
+void blitSprite(Bitmap& dest, std::int32_t x, std::int32_t y, const Bitmap& mask,
+                const Bitmap& picture) {
+  if (mask.size() != picture.size()) {
+    blit(dest, x, y, mask, RasterOp::MergePaint);
+    blit(dest, x, y, picture, RasterOp::SourceAnd);
+    return;
+  }
+  const Clip c = clip(dest, x, y, mask.size());
+  if (!c.empty()) passRows(dest, c, x, y, kMaskThenPicture, mask, picture);
 }
 
 void drawMaskedSprite(const SpriteSurfaces& s, const ImageHolder* maskImage,
@@ -100,7 +147,21 @@ void drawMaskedSprite(const SpriteSurfaces& s, const ImageHolder* maskImage,
   } else {
     s.picPic.keep();
   }
-  // 3 and 4: each blit works the position out for itself; a surface without an image has no
+  // 3 and 4 in one pass, where they cover the same pixels: both images assigned just now (not
+  // one that an earlier sprite left) and of one size. The position is the same for both blits.
+  const Bitmap* mask = s.picMask.image();
+  const Bitmap* picture = s.picPic.image();
+  if (maskImage && pictureImage && mask && picture && mask->size() == picture->size()) {
+    if (const auto p = at.resolve()) {
+      if (s.plan) {
+        s.plan->sprite(p->x, p->y, *mask, *picture);
+      } else {
+        blitSprite(s.picTempTime, p->x, p->y, *mask, *picture);
+      }
+    }
+    return;
+  }
+  // Otherwise each blit works the position out for itself; a surface without an image has no
   // extent, so its blit covers nothing.
   const auto draw = [&s](const SpritePosition::Point& p, const Bitmap& image, RasterOp op) {
     if (s.plan) {

@@ -116,6 +116,8 @@ const ImageHolder* holderAt(const std::array<ImageHolder, N>& array,
 // A null holder is a frame number without a holder: its assignment fails and the scratch surface
 // keeps the image it had, which the blit then composites again. Both blits are clipped at the
 // edges of picTempTime, whatever the position and sizes; nothing outside it is touched.
+// Where both holders were assigned and their images have one size (every sprite of a well-made
+// skin), 3 and 4 cover the same pixels and are drawn as one pass of blitSprite.
 void drawMaskedSprite(const SpriteSurfaces& surfaces, const ImageHolder* maskImage,
                       const ImageHolder* pictureImage, const SpritePosition& at);
 
@@ -127,5 +129,12 @@ enum class RasterOp : std::uint8_t {
   Copy,        // dest = source
 };
 void blit(Bitmap& dest, std::int32_t x, std::int32_t y, const Bitmap& source, RasterOp op);
+
+// The mask blit and the picture blit in one pass over `dest`: dest = (dest OR NOT mask) AND
+// picture, which is what MergePaint of `mask` and then SourceAnd of `picture`, both at (x, y),
+// leave, bit for bit, when the two have the same size. Clipped like blit; images of different
+// sizes are drawn as the two blits.
+void blitSprite(Bitmap& dest, std::int32_t x, std::int32_t y, const Bitmap& mask,
+                const Bitmap& picture);
 
 }  // namespace sv

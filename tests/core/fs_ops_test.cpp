@@ -225,6 +225,56 @@ TEST(ReplaceFileWhole, NeverWritesThroughWhatStandsAtTheTemporaryName) {
   }
 }
 
+// A name that is free is created (the first open alone); one that is taken goes the longer way,
+// which empties a regular file and refuses anything else, leaving it as it was.
+TEST(OutputFile, WhatStandsAtTheName) {
+  enum class Thing { Nothing, EmptyFile, LongerFile, Folder };
+  struct Case {
+    const char* what;
+    Thing thing;
+    bool opens;
+    int error;
+  };
+  const Case cases[] = {
+      {"a free name", Thing::Nothing, true, 0},
+      {"an empty file", Thing::EmptyFile, true, 0},
+      {"a longer file", Thing::LongerFile, true, 0},
+      {"a folder", Thing::Folder, false, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto name = dir / "frame7.bmp";
+    switch (c.thing) {
+      case Thing::Nothing:
+        break;
+      case Thing::EmptyFile:
+        writeFile(name, "");
+        break;
+      case Thing::LongerFile:
+        writeFile(name, "an older and much longer content");
+        break;
+      case Thing::Folder:
+        std::filesystem::create_directory(name);
+        writeFile(name / "inside.txt", "kept");
+        break;
+    }
+    errno = 0;
+    OutputFile out = OutputFile::create(name);
+    ASSERT_EQ(out.isOpen(), c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(errno, c.error);
+      EXPECT_TRUE(std::filesystem::is_directory(name));
+      EXPECT_EQ(readFile(name / "inside.txt"), "kept");
+      continue;
+    }
+    EXPECT_TRUE(out.write(std::string("BM new")));
+    EXPECT_TRUE(out.close());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
+    EXPECT_EQ(readFile(name), "BM new");
+  }
+}
+
 TEST(OutputFile, EmptiesARegularFileOfTheNameAndRefusesALinkThere) {
   TempDir dir;
   writeFile(dir / "face.bmp", "an older and longer content");
