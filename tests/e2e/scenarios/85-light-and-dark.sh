@@ -169,6 +169,23 @@ ALL_ROWS=$(echo "$FIRST_ROWS $SEEN_ROWS" | tr ' ' '\n' | sort -u | grep -c .)
 check "every one of the nine rows was seen and checked ($ALL_ROWS)" '[ "$ALL_ROWS" -eq 9 ]'
 click_rect "$(window_rect Button "Отмена")"
 check "Cancel closes it" 'wait_until 5 "! chooser_open"'
+
+# The splash, seen while the overlay restarts with beta (whose load takes long enough): in the
+# dark its green is lighter, for the contrast of its lines.
+choose_beta_grabbing "$CLOCK" "$LD/sequence" 60
+SPLASH=$(report | awk -F'\t' '$1=="window" && $3=="SellvantoriumMain" {print $5, $6, $7, $8; exit}')
+SPLASH_SHOT=""
+for f in "$LD"/sequence/*.xwd; do
+  convert "$f" "$LD/frame.png" 2>/dev/null || continue
+  if [ "$(count_colour "$LD/frame.png" "$SPLASH" 0,176,0)" -ge 150 ]; then
+    cp "$LD/frame.png" "$SHOT_DIR/91-splash-dark.png"
+    SPLASH_SHOT="$SHOT_DIR/91-splash-dark.png"
+    break
+  fi
+done
+rm -rf "$LD/sequence"
+check "the splash was seen in the dark, lighter green on black ($SPLASH)" \
+  '[ -n "$SPLASH_SHOT" ] && [ "$(count_colour "$SPLASH_SHOT" "$SPLASH" 0,0,0)" -ge "$(percent_of 60 "$SPLASH")" ] && [ "$(count_colour "$SPLASH_SHOT" "$SPLASH" 0,128,0)" -eq 0 ]'
 stop_host
 
 step "scenario: the memory of the chooser's faces, 100 packages"

@@ -151,6 +151,13 @@ TEST_F(AppearanceTest, TheOpenWindowsTakeEachLookAsTheSystemChangesIt) {
   settleAll();
   EXPECT_EQ(chooserGround(), RGB(32, 32, 32));
   EXPECT_EQ(aboutGround(), RGB(32, 32, 32));
+
+  // High contrast on, as the system says it (WM_SETTINGCHANGE with SPI_SETHIGHCONTRAST).
+  tk->appearance().setSource([] { return kHighContrast; });
+  SendMessageW(tk->ownerWindow(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+  settleAll();
+  EXPECT_EQ(tk->appearance().mode(), AppearanceMode::HighContrast);
+  EXPECT_EQ(splashGround(), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(AppearanceTest, WhereTheSystemHasNoDarkThemesTheProgramStillPaintsItsOwn) {
