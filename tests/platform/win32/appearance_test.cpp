@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -158,6 +160,56 @@ TEST_F(AppearanceTest, TheOpenWindowsTakeEachLookAsTheSystemChangesIt) {
   settleAll();
   EXPECT_EQ(tk->appearance().mode(), AppearanceMode::HighContrast);
   EXPECT_EQ(splashGround(), GetSysColor(COLOR_WINDOW));
+}
+
+// The relative luminance and contrast ratio of the web's accessibility guidelines.
+double luminance(COLORREF c) {
+  const auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) +
+         0.0722 * linear(GetBValue(c));
+}
+double contrast(COLORREF a, COLORREF b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(Palette, EveryTextOfTheDarkLookStandsOutFromItsGroundBy4_5To1) {
+  const Palette p = paletteOf(Scheme::Dark);
+  struct Pair {
+    const char* what;
+    COLORREF text, ground;
+  };
+  const Pair pairs[] = {
+      {"labels", p.text, p.ground},
+      {"the contact line", p.link, p.ground},
+      {"names in the list", p.listText, p.listGround},
+      {"the selected name", p.selectedText, p.selectedGround},
+      {"a caption", p.buttonText, p.buttonGround},
+      {"a caption under the mouse", p.buttonText, p.buttonHot},
+      {"a caption held down", p.buttonText, p.buttonPressed},
+      {"a disabled caption", p.disabledText, p.buttonGround},
+      {"a disabled check box", p.disabledText, p.ground},
+      {"the splash", p.splashInk, p.splashGround},
+  };
+  for (const Pair& pair : pairs) {
+    EXPECT_GE(contrast(pair.text, pair.ground), 4.5) << pair.what;
+  }
+  // The light look is what the windows always had: the splash's dark green on black, the blue
+  // contact line, the system's colours.
+  const Palette light = paletteOf(Scheme::Light);
+  EXPECT_EQ(light.splashInk, RGB(0, 128, 0));
+  EXPECT_EQ(light.splashGround, RGB(0, 0, 0));
+  EXPECT_EQ(light.link, RGB(0, 0, 255));
+  EXPECT_EQ(light.ground, GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(light.text, GetSysColor(COLOR_WINDOWTEXT));
+  // High contrast takes every colour from the system.
+  const Palette system = paletteOf(Scheme::System);
+  EXPECT_EQ(system.link, GetSysColor(COLOR_HOTLIGHT));
+  EXPECT_EQ(system.splashInk, GetSysColor(COLOR_WINDOWTEXT));
+  EXPECT_EQ(system.selectedGround, GetSysColor(COLOR_HIGHLIGHT));
 }
 
 TEST_F(AppearanceTest, WhereTheSystemHasNoDarkThemesTheProgramStillPaintsItsOwn) {
