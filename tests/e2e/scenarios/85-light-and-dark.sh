@@ -123,7 +123,9 @@ check "its ground is dark" '[ "$(ld_colour_at "$CH" $(ld_ground_point))" = "$DAR
 check "its list is dark with light names ($LIST)" '[ "$(count_colour "$CH" "$LIST" "$DARK_LIST")" -ge "$(percent_of 10 "$LIST")" ] && [ "$(count_colour "$CH" "$LIST" "$DARK_TEXT")" -ge 150 ]'
 APPLY=$(window_rect Button "Применить")
 check "its buttons and check box are dark, their captions light" '[ "$(count_colour "$CH" "$APPLY" "$DARK_BUTTON")" -ge "$(percent_of 40 "$APPLY")" ] && [ "$(count_colour "$CH" "$(window_rect Button "Анимация")" "$DARK_TEXT")" -ge 20 ]'
-check "every row names its package, in the order of the names" '[ "$(ld_list_items | cut -f1 | tr "\n" " ")" = "alpha.qxs amber.qxs beta.qxs damaged.qxs example.qxs ink.qxs lcd.qxs night.qxs orbit.qxs " ]'
+LD_NAMES=$(cd "$LD_APP/skins" && ls -- *.qxs | LC_ALL=C sort | tr '\n' ' ')
+LD_COUNT=$(wc -w <<<"$LD_NAMES")
+check "every row names its package, in the order of the names ($LD_COUNT)" '[ "$(ld_list_items | cut -f1 | tr "\n" " ")" = "$LD_NAMES" ]'
 MARK="$DARK_MARK"
 check "the package that is no skin shows its mark" \
   '[ "$(count_colour "$CH" "$(ld_cell "$(ld_list_items | awk -F"\t" "\$1==\"damaged.qxs\" {print \$2}")")" "$MARK")" -ge 40 ]'
@@ -166,7 +168,7 @@ MARK="$DARK_MARK"
 SEEN_ROWS=""
 check "scrolled, the faces of the rows that came into view are theirs too" 'ld_rows_checked 89-chooser-faces-dark-scrolled'
 ALL_ROWS=$(echo "$FIRST_ROWS $SEEN_ROWS" | tr ' ' '\n' | sort -u | grep -c .)
-check "every one of the nine rows was seen and checked ($ALL_ROWS)" '[ "$ALL_ROWS" -eq 9 ]'
+check "every one of the $LD_COUNT rows was seen and checked ($ALL_ROWS)" '[ "$ALL_ROWS" -eq "$LD_COUNT" ]'
 click_rect "$(window_rect Button "Отмена")"
 check "Cancel closes it" 'wait_until 5 "! chooser_open"'
 
