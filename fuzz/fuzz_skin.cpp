@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sv::FixedClock clock(t);
   sv::SplitMixRandom random;
   for (int frame = 0; frame < kFrames; ++frame) {
-    sv::renderFrame(sv::FrameInputs{state, skin, true, clock, random, 0x00F0F0F0}, surfaces);
+    sv::renderFrame(sv::FrameInputs{state, skin.images, true, clock, random, 0x00F0F0F0}, surfaces);
     check(surfaces.picTime.width() == 60 && surfaces.picTime.height() == 20);
     t.millisecond += 50;
     if (t.millisecond == 1000) {

@@ -92,7 +92,7 @@ Bitmap programFace(const std::filesystem::path& package) {
   prepareSurfaces(surfaces, skin.compositionSize, skin.compositionSize);
   const FixedClock clock(LocalTime{2003, 1, 1, 3, 9, 5, 7, 0});
   SplitMixRandom random;
-  renderFrame(FrameInputs{state, skin, false, clock, random, kGround}, surfaces);
+  renderFrame(FrameInputs{state, skin.images, false, clock, random, kGround}, surfaces);
   return surfaces.picTempTime;
 }
 

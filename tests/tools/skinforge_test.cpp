@@ -120,7 +120,7 @@ class BundledSkinsTest : public ::testing::Test {
     for (int i = 0; i < ticks; ++i) {
       time.millisecond = i * 50 % 1000;
       clock.set(time);
-      renderFrame(FrameInputs{state, f.skin, animation, clock, random, kButtonFace}, surfaces);
+      renderFrame(FrameInputs{state, f.skin.images, animation, clock, random, kButtonFace}, surfaces);
     }
     return surfaces.picTempTime;
   }

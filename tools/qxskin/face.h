@@ -99,7 +99,8 @@ class ToolFace {
                                         std::ostream& err);
   ~ToolFace();
 
-  // One tick of the render timer at the given time; `backdrop` around the face on the clock.
+  // One tick of the render timer at the given time, on a taskbar of the colour `backdrop` (none:
+  // the button face): the ground of the face and around it, and the kind that picks the set.
   void tick(const LocalTime& time, bool animation, Pixel buttonFace,
             std::optional<Pixel> backdrop = std::nullopt);
 
@@ -115,6 +116,7 @@ class ToolFace {
   LoadedSkin skin_;
   OverlaySurfaces surfaces_;
   SplitMixRandom random_;
+  std::optional<TaskbarTone> tone_;
 };
 
 }  // namespace sv::qxskin
