@@ -105,6 +105,9 @@ class ToolFace {
             std::optional<Pixel> backdrop = std::nullopt);
 
   const Bitmap& face() const { return surfaces_.picTempTime; }
+  // The skin as the load left it (the state moves on with each tick).
+  const SkinState& state() const { return state_; }
+  const LoadedSkin& skin() const { return skin_; }
   const Bitmap& clock() const { return surfaces_.picTime; }
   Size compositionSize() const { return skin_.compositionSize; }
 
