@@ -30,6 +30,9 @@ class ImageLoader {
     return names_.numbersMayHold(prefix, suffix, last);
   }
   bool mayHold(std::string_view fileName) const { return names_.mayHold(fileName); }
+  bool mayHoldStartingWith(std::string_view prefix) const {
+    return names_.mayHoldStartingWith(prefix);
+  }
 
   // A failed load leaves the holder as it was.
   void load(std::string_view fileName, ImageHolder& holder) {
@@ -277,8 +280,10 @@ LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& pa
   setSpan(s.minuteAniOn, s.minuteAniScaled, s.minuteAniLastFrame, 59, c.minuteAniSpan);
   setSpan(s.secondAniOn, s.secondAniScaled, s.secondAniLastFrame, 59, c.secondAniSpan);
 
-  // Each kind's own set, after the first so that it can never take the first set's budget.
+  // Each kind's own set, after the first so that it can never take the first set's budget; a
+  // package without a member of the set asks for none of its pictures.
   for (const TaskbarTone tone : kTaskbarTones) {
+    if (!loader.mayHoldStartingWith(toneMemberPrefix(tone))) continue;
     SkinImages own;
     loadImageSet(loader, s, modes, toneMemberPrefix(tone), own);
     skin.toneImages[toneIndex(tone)] = toneSet(skin.images, own);

@@ -147,7 +147,8 @@ void addBackground(SkinSource& skin, std::string_view set, const Palette& p) {
     back.paintRect(kColonX, dotY, 2, 2, p.figure);
   }
   skin.add(std::string(set) + "back.bmp", std::move(back.picture));
-  skin.add(std::string(set) + "backm.bmp", std::move(back.mask));
+  // The dark dial has the light one's outline, so the first set's mask serves it.
+  if (set.empty()) skin.add("backm.bmp", std::move(back.mask));
 }
 
 // The figures of the first set filter the taskbar under white masks, so they take its tint like
@@ -195,7 +196,8 @@ void addHand(SkinSource& skin, std::string_view set, std::string_view prefix, in
     }
     Sprite cut = hand.trimmed();
     skin.add(std::string(set) + pictureFile(prefix, n), std::move(cut.picture));
-    skin.add(std::string(set) + maskFile(prefix, n), std::move(cut.mask));
+    // The dark set's hands have the first set's shapes, so its masks serve.
+    if (set.empty()) skin.add(maskFile(prefix, n), std::move(cut.mask));
   }
 }
 

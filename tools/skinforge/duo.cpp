@@ -121,16 +121,21 @@ void addDigits(SkinSource& skin) {
   }
 }
 
-// Second animation: the line filled from the left, one pixel of it for each second begun.
+// Second animation: the line filled from the left, one pixel of it for each second begun. The
+// dark set's line has the first set's shape, so its masks serve.
 void addSeconds(SkinSource& skin) {
   for (int second = 0; second < kSeconds; ++second) {
     for (const bool dark : {false, true}) {
       Sprite line(kWidth, kHeight);
       line.paintRect(kLineLeft, kLineTop, second + 1, kLineHeight, dark ? kDarkLine : kLightLine);
       Sprite cut = line.trimmed();
-      const std::string picture = pictureFile("sani", second), mask = maskFile("sani", second);
-      skin.add(dark ? inSet(TaskbarTone::Dark, picture) : picture, std::move(cut.picture));
-      skin.add(dark ? inSet(TaskbarTone::Dark, mask) : mask, std::move(cut.mask));
+      const std::string picture = pictureFile("sani", second);
+      if (dark) {
+        skin.add(inSet(TaskbarTone::Dark, picture), std::move(cut.picture));
+      } else {
+        skin.add(picture, std::move(cut.picture));
+        skin.add(maskFile("sani", second), std::move(cut.mask));
+      }
     }
   }
 }
