@@ -109,6 +109,9 @@ const Size kTrayClock = [] {
 // so that a member that escaped upwards or by an absolute name would land on something watched.
 struct Scene {
   std::filesystem::path root, app, skins, tempCatalog, outside;
+  // The colour the screen shows around the clock, which the face reads as its taskbar's; none:
+  // the screen cannot be read, and the face stands on the button face.
+  std::optional<Pixel> taskbar;
   std::filesystem::path package() const { return skins / pathFromUtf8(kPackageName); }
 };
 
@@ -170,14 +173,11 @@ struct Live {
 struct HostileCase {
   std::string name;
   // Writes the package, and anything else the case needs, before the start.
-  std::function<void(const Scene&)> arrange;
+  std::function<void(Scene&)> arrange;
   int ticks = 10;
   int versionWarnings = 0;
   bool tempCatalogStays = false;
   std::function<void(Live&)> check;
-  // The colour the screen shows around the clock, which the face reads as its taskbar's; none:
-  // the screen cannot be read, and the face stands on the button face.
-  std::optional<Pixel> taskbar;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
@@ -1090,7 +1090,8 @@ std::vector<HostileCase> setCases() {
   std::vector<HostileCase> cases;
   cases.push_back(
       {"ASetsMembersAloneThousandsOfThemNamesAtTheLimits",
-       [intruder](const Scene& s) {
+       [intruder](Scene& s) {
+         s.taskbar = kDarkBar;
          PackageBuilder p;
          p.count(3020).crlf().member("set.txt", plainSetTxt().bytes()).crlf();
          p.member("dark.back.bmp", intruder).crlf();
@@ -1115,11 +1116,11 @@ std::vector<HostileCase> setCases() {
          EXPECT_FALSE(live.images().backPic.has_value());
          EXPECT_EQ(live.skin().compositionSize, kEmptyBackgroundSize);
          expectWholeFace(live, kDarkBar);
-       },
-       kDarkBar});
+       }});
   cases.push_back(
       {"ASetsPicturesDamagedCutShortOfAnotherSizeOrReplaced",
-       [intruder](const Scene& s) {
+       [intruder](Scene& s) {
+         s.taskbar = kDarkBar;
          PackageBuilder p;
          p.count(8).crlf();
          addPlainSkin(p, plainSkin());
@@ -1139,11 +1140,11 @@ std::vector<HostileCase> setCases() {
          EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Dark));
          EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Light));
          expectPlainSkin(live);
-       },
-       kDarkBar});
+       }});
   cases.push_back(
       {"ASetForThousandsOfFramesTheFirstSetHasNot",
-       [](const Scene& s) {
+       [](Scene& s) {
+         s.taskbar = kDarkBar;
          std::string set = plainSetTxt().set("upAniOn", "1").set("upAniMaskMode", "1").bytes();
          set = withRaw(set, "upAniLastFrame", "9999");
          PackageBuilder p;
@@ -1163,12 +1164,12 @@ std::vector<HostileCase> setCases() {
          EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Dark));
          EXPECT_EQ(live.images().upAniPic.size(), 10000u);
          expectPlainSkin(live);
-       },
-       kDarkBar});
+       }});
   // Both sets standing in for frames of groups of 10,000 frames each: the arrays of four sets of
   // pictures at once stay within the heap bound.
   cases.push_back({"BothSetsForGroupsOfTenThousandFrames",
-                   [](const Scene& s) {
+                   [](Scene& s) {
+                     s.taskbar = kDarkBar;
                      std::string set = allAnimationsSet().bytes();
                      for (std::string_view field : kLastFrameFields) {
                        set = withRaw(set, field, "9999");
@@ -1193,11 +1194,11 @@ std::vector<HostileCase> setCases() {
                      EXPECT_EQ(dark.upAniPic.size(), 10000u);
                      EXPECT_EQ(dark.upAniPic[1]->at(0, 0), kC3);
                      EXPECT_TRUE(dark.upAniMask[1].sharesPictureWith(live.images().upAniMask[1]));
-                   },
-                   kDarkBar});
+                   }});
   // What a set may do, in the same run: its background stands in on the dark taskbar.
   cases.push_back({"ASetsBackgroundStandsInOnADarkTaskbar",
-                   [](const Scene& s) {
+                   [](Scene& s) {
+                     s.taskbar = kDarkBar;
                      PackageBuilder p;
                      p.count(4).crlf();
                      addPlainSkin(p, plainSkin());
@@ -1210,8 +1211,7 @@ std::vector<HostileCase> setCases() {
                    [](Live& live) {
                      ASSERT_TRUE(live.skin().hasSetFor(TaskbarTone::Dark));
                      expectWholeFace(live, kC1);
-                   },
-                   kDarkBar});
+                   }});
   return cases;
 }
 
@@ -1247,7 +1247,7 @@ class HostileSkinTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTheHeapBound) {
   const HostileCase& c = GetParam();
   TempDir root;
-  const Scene scene = makeScene(root);
+  Scene scene = makeScene(root);
   try {
     c.arrange(scene);
   } catch (const test::LinksUnavailable& e) {
@@ -1261,7 +1261,9 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
   const std::size_t baseline = test::heap::liveBytes();
   {
     HeadlessToolkit tk;
-    if (c.taskbar) tk.shell().setScreen([colour = *c.taskbar](int, int) { return colour; });
+    if (scene.taskbar) {
+      tk.shell().setScreen([colour = *scene.taskbar](int, int) { return colour; });
+    }
     SweepingClock clock(tk);
     SplitMixRandom random;
     // A frame every tick, as the face is defined: the sweeping clock changes every value each

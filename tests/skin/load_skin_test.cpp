@@ -483,7 +483,9 @@ TEST_F(LoadSkinTest, TheFirstSetIsWhatThePackageWithoutItsSetsLoads) {
   // Every picture of both sets stood in.
   forEachHolderPair(withSets.imagesFor(TaskbarTone::Dark), withSets.images,
                     [](const ImageHolder& dark, const ImageHolder& first) {
-                      if (first) EXPECT_FALSE(dark.sharesPictureWith(first));
+                      if (first) {
+                        EXPECT_FALSE(dark.sharesPictureWith(first));
+                      }
                     });
 }
 
