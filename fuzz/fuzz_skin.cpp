@@ -71,7 +71,7 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
 // A smaller image budget and picture cap than the program's keep each run fast; the code path is
 // the same. The cap refuses a picture before it is decoded, which the budget alone cannot: an RLE
 // picture of a few bytes would otherwise fill up to 64 MiB before being found over the budget.
-// 4096 pixels is twice the largest picture of the bundled skins (84 x 24); every frame works
+// 4096 pixels is more than the largest picture of the bundled skins (88 x 40); every frame works
 // over the background's size, so the cap also bounds the cost of the frames.
 constexpr std::size_t kFuzzImageBudget = std::size_t{1} << 20;
 constexpr std::size_t kFuzzMaxPicturePixels = std::size_t{1} << 12;
