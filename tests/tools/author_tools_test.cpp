@@ -52,6 +52,12 @@ class AuthorToolsTest : public ::testing::Test {
     writeFile(src() / "set.txt", text);
   }
 
+  // A file of the folder written again under another name (a set's folder made if need be).
+  void copyAs(const char* from, const std::string& to) {
+    std::filesystem::create_directories((src() / to).parent_path());
+    writeFile(src() / to, readFile(src() / from));
+  }
+
   qxskin::CheckReport check() {
     EXPECT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
     return qxskin::checkPackage(package());
@@ -165,45 +171,22 @@ TEST_F(AuthorToolsTest, CheckReportsEachKindOfProblem) {
        "3.bmp is no picture"},
       {"a digit outside the surface", [](AuthorToolsTest& t) { t.setField("minutesUnitsX", "44"); },
        "the minutes units digit at (44, 2) reaches outside"},
-  };
-  for (const Case& c : cases) {
-    dir = std::make_unique<TempDir>();
-    ASSERT_EQ(qxskin({"new", str(src())}).status, 0);
-    c.breakIt(*this);
-    const auto report = check();
-    EXPECT_EQ(report.status, qxskin::CheckStatus::Problems) << c.what;
-    EXPECT_TRUE(mentions(report.problems, c.reported))
-        << c.what << ": " << (report.problems.empty() ? "(nothing)" : report.problems[0]);
-  }
-}
-
-// A set for dark or light taskbars is checked picture by picture against the picture of the
-// first set it stands in for: each that cannot be used, and why, and which shows instead.
-TEST_F(AuthorToolsTest, CheckNamesEachPictureOfASetThatCannotBeUsed) {
-  struct Case {
-    const char* what;
-    std::function<void(AuthorToolsTest&)> breakIt;
-    const char* reported;
-  };
-  const auto copyAs = [](AuthorToolsTest& t, const char* from, const std::string& to) {
-    std::filesystem::create_directories((t.src() / to).parent_path());
-    writeFile(t.src() / to, readFile(t.src() / from));
-  };
-  const Case cases[] = {
-      {"a damaged picture",
+      // A set for dark or light taskbars, picture by picture against the picture of the first
+      // set it stands in for: each that cannot be used, why, and which shows instead.
+      {"a damaged picture of a set",
        [](AuthorToolsTest& t) { writeFile(t.src() / "dark" / "3.bmp", "BM not a picture"); },
        "the set for dark taskbars: digit 3: dark.3.bmp is no picture the program can load"},
-      {"a picture of another size",
-       [&copyAs](AuthorToolsTest& t) { copyAs(t, "0.bmp", "dark/back.bmp"); },
+      {"a picture of a set of another size",
+       [](AuthorToolsTest& t) { t.copyAs("0.bmp", "dark/back.bmp"); },
        "dark.back.bmp is 8 x 12, but back.bmp is 48 x 16: it is not used, back.bmp shows there"},
-      {"a picture whose first-set picture is missing",
+      {"a picture of a set whose first-set picture is missing",
        [](AuthorToolsTest& t) { std::filesystem::remove(t.src() / "7.bmp"); },
        "dark.7.bmp is not used: the first set has no 7.bmp"},
-      {"a picture the skin never asks for",
-       [&copyAs](AuthorToolsTest& t) { copyAs(t, "0.bmp", "dark/upani0.bmp"); },
+      {"a picture of a set the skin never asks for",
+       [](AuthorToolsTest& t) { t.copyAs("0.bmp", "dark/upani0.bmp"); },
        "dark.upani0.bmp is never used: the skin shows no picture upani0.bmp"},
       {"a mask of another size in a set for light taskbars",
-       [&copyAs](AuthorToolsTest& t) { copyAs(t, "back.bmp", "light/5m.bmp"); },
+       [](AuthorToolsTest& t) { t.copyAs("back.bmp", "light/5m.bmp"); },
        "the set for light taskbars: digit 5 mask: light.5m.bmp is 48 x 16, but 5m.bmp is 8 x 12"},
   };
   for (const Case& c : cases) {

@@ -34,8 +34,6 @@ constexpr int kDial = 24;  // the dial's box, from the face's corner
 constexpr double kCentre = kDial / 2.0;
 constexpr double kRadius = kDial / 2.0;
 
-constexpr int kDigitWidth = 7;
-constexpr int kDigitHeight = 13;
 constexpr int kDigitTop = 5;
 constexpr int kDigitX[4] = {27, 36, 50, 59};
 constexpr int kColonX = 45;
@@ -151,31 +149,6 @@ void addBackground(SkinSource& skin, std::string_view set, const Palette& p) {
   if (set.empty()) skin.add("backm.bmp", std::move(back.mask));
 }
 
-// The figures of the first set filter the taskbar under white masks, so they take its tint like
-// ink; those of the dark set are solid light ink with grey edges.
-void addDigits(SkinSource& skin) {
-  for (int d = 0; d <= 9; ++d) {
-    const Coverage& figure = boldFigure(d);
-    Bitmap ink(kDigitWidth, kDigitHeight, kWhite);
-    Sprite light(kDigitWidth, kDigitHeight);
-    for (int y = 0; y < kDigitHeight; ++y) {
-      for (int x = 0; x < kDigitWidth; ++x) {
-        const double cover = figure.at(x, y);
-        ink.set(x, y, shadeFilter(cover));
-        if (cover >= 0.75) {
-          light.paint(x, y, kDark.figure);
-        } else if (cover >= 0.375) {
-          light.paint(x, y, kDark.figureEdge);
-        }
-      }
-    }
-    skin.add(pictureFile("", d), std::move(ink));
-    skin.add(maskFile("", d), Bitmap(kDigitWidth, kDigitHeight, kWhite));
-    skin.add(inSet(TaskbarTone::Dark, pictureFile("", d)), std::move(light.picture));
-    skin.add(inSet(TaskbarTone::Dark, maskFile("", d)), std::move(light.mask));
-  }
-}
-
 // One hand's frames: frame n points at n / positions of the way round.
 void addHand(SkinSource& skin, std::string_view set, std::string_view prefix, int frames,
              int positions, double back, double length, double width, Pixel colour,
@@ -229,7 +202,7 @@ SkinSource makeAnalogSkin() {
   const std::string dark = inSet(TaskbarTone::Dark, "");
   addBackground(skin, "", kLight);
   addBackground(skin, dark, kDark);
-  addDigits(skin);
+  addInkFigures(skin, kDark.figure, kDark.figureEdge);
   addHands(skin, "", kLight);
   addHands(skin, dark, kDark);
   return skin;

@@ -111,6 +111,30 @@ std::string writeSkinSource(const SkinSource& skin, const std::filesystem::path&
   return {};
 }
 
+void addInkFigures(SkinSource& skin, Pixel light, Pixel lightEdge) {
+  for (int d = 0; d <= 9; ++d) {
+    const Coverage& figure = boldFigure(d);
+    const int w = figure.width(), h = figure.height();
+    Bitmap ink(w, h, kWhite);
+    Sprite lit(w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const double cover = figure.at(x, y);
+        ink.set(x, y, shadeFilter(cover));
+        if (cover >= 0.75) {
+          lit.paint(x, y, light);
+        } else if (cover >= 0.375) {
+          lit.paint(x, y, lightEdge);
+        }
+      }
+    }
+    skin.add(pictureFile("", d), std::move(ink));
+    skin.add(maskFile("", d), Bitmap(w, h, kWhite));
+    skin.add(inSet(TaskbarTone::Dark, pictureFile("", d)), std::move(lit.picture));
+    skin.add(inSet(TaskbarTone::Dark, maskFile("", d)), std::move(lit.mask));
+  }
+}
+
 std::string inSet(TaskbarTone tone, std::string_view file) {
   return std::string(toneName(tone)) + "/" + std::string(file);
 }

@@ -140,6 +140,14 @@ Coverage strokedFigure(int digit, int width, int height, double stroke);
 // curves softened by partly covered pixels.
 const Coverage& boldFigure(int digit);
 
+// The ten bold figures (boldFigure) as ink straight on the taskbar, digits 0 to 9 with a mask
+// each: in the first set black ink that filters the taskbar under white masks, so that every
+// pixel of a figure darkens what lies beneath, fully where it is solid and partly along its
+// rounded edges; in the set for dark taskbars `light` ink, which cannot filter (filtering only
+// darkens), solid where a figure covers three quarters of a pixel and `lightEdge`, a grey that
+// sits between the ink and any dark taskbar, where it covers half or so.
+void addInkFigures(SkinSource& skin, Pixel light, Pixel lightEdge);
+
 // --- File names and settings shared by the recipes --------------------------------------------
 
 // The file of picture n of a group and of its own mask: "hani" and 7 give "hani7.bmp" and

@@ -5,11 +5,8 @@
 //   44 x 19, transparent but for the ink
 //   rows 3-15   H:MM (no leading zero on the hours), 7 x 13 figures, the colon part of the ground
 //
-// On light taskbars every pixel of a figure darkens what lies beneath, fully where the figure is
-// solid and partly along its rounded edges: the pictures filter under white masks, so the ink
-// takes on the taskbar's tint. Light ink cannot filter (filtering only darkens), so on dark
-// taskbars the figures are solid where they cover half a pixel or more, the edges a grey that
-// sits between the ink and any dark taskbar.
+// On light taskbars every pixel of a figure darkens what lies beneath (addInkFigures), so the ink
+// takes on the taskbar's tint; on dark ones the figures are solid white ink with grey edges.
 #include <utility>
 
 #include "recipes.h"
@@ -19,8 +16,6 @@ namespace {
 
 constexpr int kWidth = 44;
 constexpr int kHeight = 19;
-constexpr int kDigitWidth = 7;
-constexpr int kDigitHeight = 13;
 constexpr int kDigitTop = 3;
 constexpr int kDigitX[4] = {2, 11, 26, 35};  // hours tens, units; minutes tens, units
 constexpr int kColonX = 21;
@@ -52,30 +47,6 @@ void addGround(SkinSource& skin) {
   skin.add(inSet(TaskbarTone::Dark, "back.bmp"), std::move(dark));
 }
 
-void addDigits(SkinSource& skin) {
-  for (int d = 0; d <= 9; ++d) {
-    const Coverage& figure = boldFigure(d);
-    // First set: a white mask, so that every pixel of a figure filters the ground.
-    Bitmap picture(kDigitWidth, kDigitHeight, kWhite);
-    Sprite light(kDigitWidth, kDigitHeight);
-    for (int y = 0; y < kDigitHeight; ++y) {
-      for (int x = 0; x < kDigitWidth; ++x) {
-        const double cover = figure.at(x, y);
-        picture.set(x, y, shadeFilter(cover));
-        if (cover >= 0.75) {
-          light.paint(x, y, kLightInk);
-        } else if (cover >= 0.375) {
-          light.paint(x, y, kLightInkEdge);
-        }
-      }
-    }
-    skin.add(pictureFile("", d), std::move(picture));
-    skin.add(maskFile("", d), Bitmap(kDigitWidth, kDigitHeight, kWhite));
-    skin.add(inSet(TaskbarTone::Dark, pictureFile("", d)), std::move(light.picture));
-    skin.add(inSet(TaskbarTone::Dark, maskFile("", d)), std::move(light.mask));
-  }
-}
-
 void fillSettings(SkinSource& s) {
   s.set("backOn", "1");
   s.set("backMaskMode", "1");
@@ -94,7 +65,7 @@ SkinSource makeInkSkin() {
   SkinSource skin;
   fillSettings(skin);
   addGround(skin);
-  addDigits(skin);
+  addInkFigures(skin, kLightInk, kLightInkEdge);
   return skin;
 }
 
