@@ -113,8 +113,9 @@ bool FrmView::composeLooks(bool atTick) {
   const bool animation = app_.settings.animationEnabled;
   const FixedClock clock(tickTime_);
   RandomSource& random = app_.random();
-  // Composed again off the tick, the state goes back to where the tick left it.
-  const FrameProgress tickEnd = atTick ? FrameProgress{} : progressOf(state);
+  // Where the state ends: off the tick, where it stands now (the tick, and any catching up
+  // since), whatever is composed once more; at the tick, where its primary composition leaves it.
+  FrameProgress end = progressOf(state);
 
   const FaceLook primary = faces_.look(0, skin_);
   bool composed = false;
@@ -131,7 +132,7 @@ bool FrmView::composeLooks(bool atTick) {
                             surfaces_);
     primaryLook_ = primary;
   }
-  const FrameProgress end = atTick ? progressOf(state) : tickEnd;
+  if (atTick) end = progressOf(state);
   if (composed) surfaces_.presentation.reset();
   const bool drawn = presentAgain(surfaces_, primary.ground, faces_.scale(0));
   lookCompositions_.clear();
