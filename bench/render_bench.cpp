@@ -116,7 +116,7 @@ struct Face {
     // Drawn in full every time: this measures the drawing, not the frames a tick may leave out
     // because they equal the last one.
     sv::forgetFrame(surfaces);
-    sv::renderFrame(sv::FrameInputs{state, skin, true, clock, random, 0x00F0F0F0}, surfaces);
+    sv::renderFrame(sv::FrameInputs{state, skin.images, true, clock, random, 0x00F0F0F0}, surfaces);
   }
 };
 

@@ -27,31 +27,44 @@ for f in ground pic mask result; do big "$work/$f.png" 800 "$work/$f-big.png"; d
 convert "$work/ground-big.png" "$work/pic-big.png" "$work/mask-big.png" "$work/result-big.png" \
   -bordercolor '#888888' -border 2 -background white -splice 12x0 +append "$out/mask-rule.png"
 
-# Every bundled skin at one time of day.
+# Every bundled skin at one time of day, on a light and on a dark taskbar: each in a clock of its
+# own size with two pixels of the taskbar around it, side by side.
 shots=()
 for pkg in build/native/skins/*.qxs; do
   name=$(basename "$pkg" .qxs)
-  "$q" render "$pkg" --time 09:05:07 --ticks 10 -o "$work/$name.png" >/dev/null
-  big "$work/$name.png" 400 "$work/$name-big.png"
+  "$q" render "$pkg" --time 09:05:07 --ticks 10 -o "$work/$name-size.png" >/dev/null
+  size=$(identify -format '%[fx:w+4]x%[fx:h+4]' "$work/$name-size.png")
+  for bar in 0xF3F3F3 0x202020; do
+    "$q" render "$pkg" --time 09:05:07 --ticks 10 --clock "$size" --backdrop "$bar" \
+      -o "$work/$name-$bar.png" >/dev/null
+  done
+  convert "$work/$name-0xF3F3F3.png" "$work/$name-0x202020.png" -background white -splice 8x0 \
+    +append -filter point -resize 400% "$work/$name-big.png"
   shots+=("$work/$name-big.png")
 done
-convert "${shots[@]}" -background '#f0f0f0' -splice 0x16 -append "$out/bundled-skins.png"
+convert "${shots[@]}" -background white -splice 0x16 -append "$out/bundled-skins.png"
 
-# Every bundled skin in a Windows 10 clock (76 x 40) on a dark, a light and an accent-coloured
-# taskbar: the margins take the taskbar's colour, and a strip of the taskbar stands around each.
+# Every bundled skin in a Windows 11 clock (88 x 40) on a dark, a light and an accent-coloured
+# taskbar, with animation on and, below, off: what the skin leaves transparent shows the
+# taskbar, and a skin with a set for dark taskbars shows it on the dark and the accent one.
 rows=()
 for pkg in build/native/skins/*.qxs; do
   name=$(basename "$pkg" .qxs)
-  cells=()
-  for bar in 0x281F1F:'#1f1f28' 0xEEEEEE:'#eeeeee' 0x9E5A00:'#005a9e'; do
-    "$q" render "$pkg" --time 09:05:07 --ticks 10 --clock 76x40 --backdrop "${bar%%:*}" \
-      -o "$work/$name-${bar%%:*}.png" >/dev/null
-    convert "$work/$name-${bar%%:*}.png" -bordercolor "${bar#*:}" -border 12x0 \
-      -filter point -resize 300% "$work/$name-${bar%%:*}-big.png"
-    cells+=("$work/$name-${bar%%:*}-big.png")
+  for animation in on off; do
+    cells=()
+    for bar in 0x202020:'#202020' 0xF3F3F3:'#f3f3f3' 0x9E5A00:'#005a9e'; do
+      cell="$work/$name-$animation-${bar%%:*}"
+      "$q" render "$pkg" --time 09:05:07 --ticks 10 --animation "$animation" --clock 88x40 \
+        --backdrop "${bar%%:*}" -o "$cell.png" >/dev/null
+      convert "$cell.png" -bordercolor "${bar#*:}" -border 8x0 -filter point -resize 300% \
+        "$cell-big.png"
+      cells+=("$cell-big.png")
+    done
+    convert "${cells[@]}" -background white -splice 12x0 +append "$work/$name-$animation-row.png"
   done
-  convert "${cells[@]}" -background white -splice 12x0 +append "$work/$name-row.png"
-  rows+=("$work/$name-row.png")
+  convert "$work/$name-on-row.png" "$work/$name-off-row.png" -background white -splice 0x4 \
+    -append "$work/$name-rows.png"
+  rows+=("$work/$name-rows.png")
 done
-convert "${rows[@]}" -background white -splice 0x12 -append "$out/skins-on-taskbars.png"
+convert "${rows[@]}" -background white -splice 0x16 -append "$out/skins-on-taskbars.png"
 echo "pictures written to $out"

@@ -1,9 +1,11 @@
 // Fuzzes a whole skin: the input is a package, installed in a scratch application folder and
-// loaded the program's way (unpacking into the temp catalog, set.txt, every picture), then shown
-// for 24 frames of the render timer, across a change of minute. Whatever the bytes, the load ends, the temp catalog is gone
-// afterwards, nothing else appears in the application folder, and every frame stays inside its
-// surfaces (the sanitizers check each access). The same bytes loaded from memory, as the
-// chooser loads its faces, give the same skin.
+// loaded the program's way (unpacking into the temp catalog, set.txt, every picture, the sets
+// for dark and light taskbars), then shown for 24 frames of the render timer, across a change of
+// minute, on a light taskbar and on a dark one, each from its set. Whatever the bytes, the load
+// ends, the temp catalog is gone afterwards, nothing else appears in the application folder, a
+// set holds a picture only where the first set holds one of the same size, and every frame
+// stays inside its surfaces (the sanitizers check each access). The same bytes loaded from
+// memory, as the chooser loads its faces, give the same skin.
 #include <unistd.h>
 
 #include <cstdint>
@@ -68,7 +70,22 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
   check(!ec && entries == 2);
 }
 
-// Two loads of one package: the same fields, spans, composition size and pictures.
+// Two sets of pictures: the same arrays, holder for holder the same pictures.
+bool sameImages(const sv::SkinImages& a, const sv::SkinImages& b) {
+  bool same = a.upAniPic.size() == b.upAniPic.size() && a.upAniMask.size() == b.upAniMask.size() &&
+              a.downAniPic.size() == b.downAniPic.size() &&
+              a.downAniMask.size() == b.downAniMask.size() && a.hAniPic.size() == b.hAniPic.size() &&
+              a.hAniMask.size() == b.hAniMask.size() && a.mAniPic.size() == b.mAniPic.size() &&
+              a.mAniMask.size() == b.mAniMask.size() && a.sAniPic.size() == b.sAniPic.size() &&
+              a.sAniMask.size() == b.sAniMask.size();
+  sv::forEachHolderPair(a, b, [&same](const sv::ImageHolder& x, const sv::ImageHolder& y) {
+    same = same && x == y;
+  });
+  return same;
+}
+
+// Two loads of one package: the same fields, spans, composition size and pictures, each kind's
+// set among them.
 bool sameSkin(const sv::SkinState& sa, const sv::LoadedSkin& a, const sv::SkinState& sb,
               const sv::LoadedSkin& b) {
   for (const sv::SkinFieldSpec& f : sv::kSkinFields) {
@@ -79,19 +96,18 @@ bool sameSkin(const sv::SkinState& sa, const sv::LoadedSkin& a, const sv::SkinSt
       ca.secondAniSpan != cb.secondAniSpan || !(a.compositionSize == b.compositionSize)) {
     return false;
   }
-  const sv::SkinImages &ia = a.images, &ib = b.images;
-  return ia.backPic == ib.backPic && ia.backMask == ib.backMask &&
-         ia.minNumberPic == ib.minNumberPic && ia.minNumberMask == ib.minNumberMask &&
-         ia.upAniPic == ib.upAniPic && ia.upAniMask == ib.upAniMask &&
-         ia.downAniPic == ib.downAniPic && ia.downAniMask == ib.downAniMask &&
-         ia.hAniPic == ib.hAniPic && ia.hAniMask == ib.hAniMask && ia.mAniPic == ib.mAniPic &&
-         ia.mAniMask == ib.mAniMask && ia.sAniPic == ib.sAniPic && ia.sAniMask == ib.sAniMask;
+  for (const sv::TaskbarTone tone : sv::kTaskbarTones) {
+    if (a.hasSetFor(tone) != b.hasSetFor(tone) || !sameImages(a.imagesFor(tone), b.imagesFor(tone))) {
+      return false;
+    }
+  }
+  return sameImages(a.images, b.images);
 }
 
 // A smaller image budget and picture cap than the program's keep each run fast; the code path is
 // the same. The cap refuses a picture before it is decoded, which the budget alone cannot: an RLE
 // picture of a few bytes would otherwise fill up to 64 MiB before being found over the budget.
-// 4096 pixels is twice the largest picture of the bundled skins (84 x 24); every frame works
+// 4096 pixels is more than the largest picture of the bundled skins (88 x 40); every frame works
 // over the background's size, so the cap also bounds the cost of the frames.
 constexpr std::size_t kFuzzImageBudget = std::size_t{1} << 20;
 constexpr std::size_t kFuzzMaxPicturePixels = std::size_t{1} << 12;
@@ -120,6 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(outcome == sv::LoadOutcome::Loaded && host.versionEvents <= 1);
   checkOnlyThePackageIsLeft(app);
 
+  // Each kind's set stands in picture by picture, at the first set's sizes.
+  for (const sv::TaskbarTone tone : sv::kTaskbarTones) {
+    sv::forEachHolderPair(skin.imagesFor(tone), skin.images,
+                          [](const sv::ImageHolder& shown, const sv::ImageHolder& first) {
+                            check(first ? shown && shown->size() == first->size() : !shown);
+                          });
+  }
+
   // From memory, with the same limits: the same record, spans and pictures.
   {
     const sv::MemberCatalog members = sv::MemberCatalog::fromBytes(
@@ -133,26 +157,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The tray clock is a little wider than a usual face, so presentation centres and clips.
-  sv::OverlaySurfaces surfaces;
-  sv::prepareSurfaces(surfaces, skin.compositionSize, sv::Size{60, 20});
-  sv::LocalTime t;
-  t.hour = static_cast<int>(size % 24);
-  t.minute = static_cast<int>(size % 60);
-  t.second = 59;
-  sv::FixedClock clock(t);
-  sv::SplitMixRandom random;
-  for (int frame = 0; frame < kFrames; ++frame) {
-    sv::renderFrame(sv::FrameInputs{state, skin, true, clock, random, 0x00F0F0F0}, surfaces);
-    check(surfaces.picTime.width() == 60 && surfaces.picTime.height() == 20);
-    t.millisecond += 50;
-    if (t.millisecond == 1000) {
-      t.millisecond = 0;
-      if (++t.second == 60) {
-        t.second = 0;
-        t.minute = (t.minute + 1) % 60;
+  for (const sv::Pixel taskbar : {sv::Pixel{0x00F0F0F0}, sv::rgb(32, 32, 32)}) {
+    sv::SkinState shown = state;
+    sv::OverlaySurfaces surfaces;
+    sv::prepareSurfaces(surfaces, skin.compositionSize, sv::Size{60, 20});
+    sv::LocalTime t;
+    t.hour = static_cast<int>(size % 24);
+    t.minute = static_cast<int>(size % 60);
+    t.second = 59;
+    sv::FixedClock clock(t);
+    sv::SplitMixRandom random;
+    const sv::SkinImages& images = sv::imagesForTaskbar(skin, taskbar);
+    for (int frame = 0; frame < kFrames; ++frame) {
+      sv::renderFrame(sv::FrameInputs{shown, images, true, clock, random, taskbar}, surfaces);
+      check(surfaces.picTime.width() == 60 && surfaces.picTime.height() == 20);
+      t.millisecond += 50;
+      if (t.millisecond == 1000) {
+        t.millisecond = 0;
+        if (++t.second == 60) {
+          t.second = 0;
+          t.minute = (t.minute + 1) % 60;
+        }
       }
+      clock.set(t);
     }
-    clock.set(t);
   }
   return 0;
 }

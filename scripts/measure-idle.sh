@@ -325,7 +325,7 @@ for skin in "${SKINS[@]}"; do run_subject "${skin%.qxs}" w 0; done
 targets() {
   case "$1" in
     ink) echo "0.45 3" ;;
-    amber | orbit) echo "0.60 -" ;;
+    amber | analog | duo | orbit) echo "0.60 -" ;;
     example) echo "0.80 -" ;;
     lcd | night) echo "1.25 -" ;;
     *) echo "- -" ;;

@@ -67,7 +67,7 @@ ChooserFaces::~ChooserFaces() = default;
 
 ChooserFace ChooserFaces::face(int index) const {
   ChooserFace f;
-  f.ground = conditions_.backdrop;
+  f.ground = conditions_.ground;
   if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return f;
   const Row& row = rows_[static_cast<std::size_t>(index)];
   switch (row.state) {
@@ -162,8 +162,8 @@ bool ChooserFaces::compose(Live& live, std::int64_t tick, std::int64_t nowMs) {
   live.lastTick = tick;
   const FixedClock clock(env_.clock.now());
   const bool drawn =
-      renderFrame(FrameInputs{live.state, live.skin, animation, clock, random_,
-                              conditions_.buttonFace, live.scale, conditions_.backdrop},
+      renderFrame(FrameInputs{live.state, live.skin.imagesFor(conditions_.tone), animation, clock,
+                              random_, conditions_.ground, live.scale},
                   live.surfaces);
   live.nextTick = nextChangeTick(ComposedTick{live.state, animation, live.surfaces.scratchCarried,
                                               clock.now(), nowMs, tick, grid_});

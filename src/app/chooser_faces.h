@@ -1,6 +1,7 @@
 // The faces beside the names of the chooser: each package's face as it would show on the primary
-// taskbar now, on that taskbar's colour, at its DPI's whole factor, animated or still as the
-// check box says, on a picture the size of the primary clock.
+// taskbar now, on that taskbar's colour and in the skin's set of pictures for that kind of
+// taskbar, at its DPI's whole factor, animated or still as the check box says, on a picture the
+// size of the primary clock.
 //
 // Faces are made as their rows come into view, a few at a time between the window's messages, so
 // the chooser opens at once whatever the number of packages. A package is read into memory and
@@ -35,8 +36,10 @@ namespace sv {
 struct FaceConditions {
   Size clock{72, 24};   // the primary clock in pixels: every face's picture is this size
   int taskbarDpi = 96;  // its taskbar's, for the face's whole factor
-  Pixel backdrop = 0;   // the taskbar's colour around the clock
-  Pixel buttonFace = 0;  // the ground of a composition until colour cycling sets one
+  // The ground a face is composed on: the taskbar's colour around its clock (the button face
+  // while that is not known); and the kind of that taskbar, whose set of pictures faces show.
+  Pixel ground = 0;
+  TaskbarTone tone = TaskbarTone::Light;
   bool animation = true;  // the check box "Анимация"
   friend bool operator==(const FaceConditions&, const FaceConditions&) = default;
 };

@@ -39,7 +39,8 @@ void FrmSetup::load() {
 
   // The faces, made as their rows come into view.
   lastConditions_ = FaceConditions{};
-  lastConditions_.buttonFace = lastConditions_.backdrop = app_.toolkit().buttonFaceColour();
+  lastConditions_.ground = app_.toolkit().buttonFaceColour();
+  lastConditions_.tone = taskbarTone(lastConditions_.ground);
   faces_ = std::make_unique<ChooserFaces>(
       ChooserFaces::Environment{appPath(app_.appFolder(), kSkinsFolder), app_.codec(),
                                 app_.clock()},
@@ -57,13 +58,15 @@ std::int64_t FrmSetup::nowMs() {
 FaceConditions FrmSetup::faceConditions() {
   FaceConditions c = lastConditions_;
   c.animation = window_ ? window_->checked() : app_.settings.animationEnabled;
-  c.buttonFace = app_.toolkit().buttonFaceColour();
   const FrmView* view = app_.frmView();
   if (view && view->loaded() && view->faces().count() > 0) {
     const TaskbarFaces& faces = view->faces();
     const Size clock = view->surfaces().picTime.size();
     if (clock.width > 0 && clock.height > 0) c.clock = clock;
-    c.backdrop = faces.backdrop(0).value_or(c.buttonFace);
+    // The ground and the set of the primary face, as it shows them now.
+    const FaceLook look = faces.look(0, view->skin());
+    c.ground = look.ground;
+    c.tone = faces.tone(0).value_or(taskbarTone(c.ground));
     const int dpi = app_.toolkit().shell().windowTree().dpi(faces.taskbar(0));
     c.taskbarDpi = dpi > 0 ? dpi : 96;
   }

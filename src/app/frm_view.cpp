@@ -44,6 +44,9 @@ bool FrmView::load() {
   const FacePlace joined = attachToTrayClock(primary);
   if (!readSettingsFile()) return false;
   prepareSurfaces(surfaces_, skin_.compositionSize, window_->picTimeSize());
+  primaryLook_ = FaceLook{};
+  otherLooks_.clear();
+  lookCompositions_.clear();
   faces_.adoptPrimary(*window_, surfaces_.picTime, joined, primary ? primary->taskbar : 0);
   faces_.setFaceSize(skin_.compositionSize);
   // The face's size is known now: the fallback rectangle, and the faces of the other taskbars.
@@ -87,8 +90,11 @@ void FrmView::followShell() {
 void FrmView::lookAtBackdrops() {
   // Only while a face is seen: never while the display is off or the session locked.
   if (state_ != State::Loaded || timer1_.reasons().asleep()) return;
-  // The composition's ground is the button face: a new one is a new face.
+  // A face whose taskbar's colour is not known stands on the button face: a new one is a new
+  // face.
   if (app_.toolkit().buttonFaceColour() != composedButtonFace_) wakeSoon();
+  // A new colour is a new ground, and maybe another set: the faces that show it are composed
+  // once more.
   if (faces_.lookAtBackdrops(app_.toolkit().shell(), app_.shellWatch().backdrops())) {
     presentLastFrame();
   }
@@ -97,11 +103,72 @@ void FrmView::lookAtBackdrops() {
 void FrmView::presentLastFrame() {
   // Before the first frame there is nothing to show again; the first frame draws every face.
   if (state_ != State::Loaded || framesComposed_ == 0) return;
-  const Pixel buttonFace = app_.toolkit().buttonFaceColour();
-  const bool drawn =
-      presentAgain(surfaces_, faces_.backdrop(0).value_or(buttonFace), faces_.scale(0));
+  const bool drawn = composeLooks(false);
   if (drawn || presenter_.stale()) presenter_.present(*window_, surfaces_.picTime);
-  faces_.presentToOthers(surfaces_.picTempTime, buttonFace, false);
+  faces_.presentToOthers(lookCompositions_, skin_);
+}
+
+bool FrmView::composeLooks(bool atTick) {
+  SkinState& state = app_.skinState;
+  const bool animation = app_.settings.animationEnabled;
+  const FixedClock clock(tickTime_);
+  RandomSource& random = app_.random();
+  // Where the state ends: off the tick, where it stands now (the tick, and any catching up
+  // since), whatever is composed once more; at the tick, where its primary composition leaves it.
+  FrameProgress end = progressOf(state);
+
+  const FaceLook primary = faces_.look(0, skin_);
+  bool composed = false;
+  if (atTick) {
+    tickStartMask_ = surfaces_.picMask;
+    tickStartPic_ = surfaces_.picPic;
+  }
+  if (atTick || primary != primaryLook_) {
+    restoreProgress(state, tickStart_);
+    surfaces_.picMask = tickStartMask_;
+    surfaces_.picPic = tickStartPic_;
+    composed = composeFrame(FrameInputs{state, *primary.images, animation, clock, random,
+                                        primary.ground, faces_.scale(0)},
+                            surfaces_);
+    primaryLook_ = primary;
+  }
+  if (atTick) end = progressOf(state);
+  if (composed) surfaces_.presentation.reset();
+  const bool drawn = presentAgain(surfaces_, primary.ground, faces_.scale(0));
+  lookCompositions_.clear();
+  lookCompositions_.push_back(LookComposition{primary, &surfaces_.picTempTime, composed});
+
+  // Every other look that a face shows, once: a face on a taskbar of its own colour, or of its
+  // own kind, has a composition of its own.
+  for (const auto& other : otherLooks_) other->used = false;
+  for (std::size_t i = 1; i < faces_.count(); ++i) {
+    if (faces_.hidden(i)) continue;
+    const FaceLook look = faces_.look(i, skin_);
+    if (look == primary) continue;
+    auto it = std::ranges::find_if(otherLooks_, [&look](const auto& o) { return o->look == look; });
+    if (it == otherLooks_.end()) {
+      auto made = std::make_unique<OtherLook>();
+      made->look = look;
+      prepareSurfaces(made->surfaces, skin_.compositionSize, Size{});
+      otherLooks_.push_back(std::move(made));
+      it = otherLooks_.end() - 1;
+    }
+    OtherLook& o = **it;
+    if (o.used) continue;
+    o.used = true;
+    o.drawn = false;
+    if (atTick || o.fresh) {
+      restoreProgress(state, tickStart_);
+      o.drawn = composeFrame(FrameInputs{state, *look.images, animation, clock, random,
+                                         look.ground},
+                             o.surfaces);
+      o.fresh = false;
+    }
+    lookCompositions_.push_back(LookComposition{look, &o.surfaces.picTempTime, o.drawn});
+  }
+  restoreProgress(state, end);
+  std::erase_if(otherLooks_, [](const auto& o) { return !o->used; });
+  return drawn;
 }
 
 void FrmView::checkShell() {
@@ -124,6 +191,11 @@ void FrmView::unload() {
   // The images and surfaces live until the unload. This object may still be running the handler
   // that unloads it, which touches none of them afterwards; letting them go now keeps a switch
   // from holding two skins' pictures at once.
+  lookCompositions_.clear();
+  otherLooks_.clear();
+  primaryLook_ = FaceLook{};
+  tickStartMask_.forget();
+  tickStartPic_.forget();
   surfaces_ = OverlaySurfaces{};
   skin_ = LoadedSkin{};
   state_ = State::Unloaded;
@@ -266,20 +338,23 @@ void FrmView::composeTick(std::int64_t tick) {
   const std::int64_t nowMs = app_.toolkit().shell().monotonicMs();
   const Pixel buttonFace = app_.toolkit().buttonFaceColour();
   composedButtonFace_ = buttonFace;
-  const bool drawn =
-      renderFrame(FrameInputs{app_.skinState, skin_, animation, tickClock, app_.random(),
-                              buttonFace, faces_.scale(0), faces_.backdrop(0)},
-                  surfaces_);
+  faces_.setButtonFace(buttonFace);
+  tickTime_ = tickClock.now();
+  tickStart_ = progressOf(app_.skinState);
+  const bool drawn = composeLooks(true);
   ++framesComposed_;
   // A frame that drew nothing equals the last one, which every window shows already, unless one
   // has lost its picture meanwhile.
   if (drawn || presenter_.stale()) presenter_.present(*window_, surfaces_.picTime);
-  faces_.presentToOthers(surfaces_.picTempTime, buttonFace, drawn);
+  faces_.presentToOthers(lookCompositions_, skin_);
   updateDateTooltip(tickClock.now());
   updateAccessibleName(tickClock.now());
   std::int64_t nextWakeMs = kRenderTickMs;
   if (app_.renderSchedule() == RenderSchedule::WhenChanged) {
-    nextTick_ = nextChangeTick(ComposedTick{app_.skinState, animation, surfaces_.scratchCarried,
+    const bool scratchCarried =
+        surfaces_.scratchCarried ||
+        std::ranges::any_of(otherLooks_, [](const auto& o) { return o->surfaces.scratchCarried; });
+    nextTick_ = nextChangeTick(ComposedTick{app_.skinState, animation, scratchCarried,
                                             tickClock.now(), nowMs, tick, grid_});
     scheduleNextTick(nextTick_, nowMs);
     nextWakeMs = grid_.msOf(nextTick_) - nowMs;

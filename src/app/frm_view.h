@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/frame_presenter.h"
 #include "app/render_sleep.h"
@@ -117,8 +118,16 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   // Moves the counters on by the ticks of the grid slept through up to now, without composing.
   void catchUp();
   // The last composed face again on every face window that does not show it as it should now
-  // (another backdrop, a picTime made anew); nothing is composed and no counter moves.
+  // (another backdrop, a picTime made anew); a face whose look changed (its taskbar's colour or
+  // kind) or that had none of its own gets the last tick composed once more for its look. No
+  // counter moves.
   void presentLastFrame();
+  // Composes the last tick for the faces' looks (TaskbarFaces::look): each look once, the
+  // primary face's on surfaces_, the others' on surfaces of their own, every one from the skin
+  // state the tick started with, which is left as the tick left it. `atTick`: the tick itself,
+  // every look; otherwise only a look that is new, or the primary face's when it changed. Fills
+  // lookCompositions_; true when the primary face's picTime was drawn.
+  bool composeLooks(bool atTick);
   // The accessible name of the faces, made again when the minute changes.
   void updateAccessibleName(const LocalTime& now);
 
@@ -139,11 +148,28 @@ class FrmView final : public OverlayEvents, public LoadEventHost {
   std::int64_t lastTick_ = 0;  // the tick composed last
   std::int64_t nextTick_ = 1;  // the tick asked for
   std::int64_t wakeUps_ = 0;
-  Pixel composedButtonFace_ = 0;  // the ground of the last composition
+  Pixel composedButtonFace_ = 0;  // the ground of the last composition where no colour is known
   FramePresenter presenter_;
   std::int64_t framesComposed_ = 0;
   LoadedSkin skin_;
-  OverlaySurfaces surfaces_;
+  OverlaySurfaces surfaces_;  // the primary face's composition and picTime
+  FaceLook primaryLook_;      // what surfaces_ holds the composition of
+  // The last tick: the time it read, the skin state and the primary face's scratch surfaces as
+  // it started, so that it can be composed once more for another look exactly as it was.
+  LocalTime tickTime_;
+  FrameProgress tickStart_;
+  ScratchSurface tickStartMask_{kPicMaskFill};
+  ScratchSurface tickStartPic_{kPicPicFill};
+  // The looks of the other faces that differ from the primary face's, each with its surfaces.
+  struct OtherLook {
+    FaceLook look;
+    OverlaySurfaces surfaces;
+    bool drawn = false;  // composed anew by the last composeLooks
+    bool fresh = true;   // nothing composed yet
+    bool used = false;
+  };
+  std::vector<std::unique_ptr<OtherLook>> otherLooks_;
+  std::vector<LookComposition> lookCompositions_;  // of the last composeLooks, primary's first
   // The date the tooltip was last made for: year, month, day, weekday.
   using TooltipDate = std::array<int, 4>;
   std::optional<TooltipDate> tooltipDate_;

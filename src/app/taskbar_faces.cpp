@@ -31,14 +31,14 @@ BackdropRect backdropRectOf(const ScreenRect& r) {
 
 }  // namespace
 
-std::optional<Pixel> BackdropMemory::colour(NativeWindow taskbar) const {
+std::optional<TaskbarColour> BackdropMemory::colour(NativeWindow taskbar) const {
   for (const auto& [t, c] : colours_) {
     if (t == taskbar) return c;
   }
   return std::nullopt;
 }
 
-void BackdropMemory::store(NativeWindow taskbar, Pixel colour) {
+void BackdropMemory::store(NativeWindow taskbar, TaskbarColour colour) {
   for (auto& [t, c] : colours_) {
     if (t == taskbar) {
       c = colour;
@@ -103,7 +103,11 @@ void TaskbarFaces::follow(const std::vector<TaskbarPlacement>& placements, Shell
   }
   if (memory) {
     for (const auto& f : faces_) {
-      if (!f->backdrop && f->taskbar) f->backdrop = memory->colour(f->taskbar);
+      if (f->backdrop || !f->taskbar) continue;
+      if (const auto known = memory->colour(f->taskbar)) {
+        f->backdrop = known->colour;
+        f->tone = known->tone;
+      }
     }
   }
   for (std::size_t i = faces_.size(); i-- > 1;) {
@@ -204,17 +208,33 @@ void TaskbarFaces::applyVisibility(Face& face) {
   if (face.place.host == FaceHost::TopLevel) face.window->keepAbove(face.taskbar);
 }
 
-void TaskbarFaces::presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed) {
+void TaskbarFaces::presentToOthers(std::span<const LookComposition> compositions,
+                                   const LoadedSkin& skin) {
   for (std::size_t i = 1; i < faces_.size(); ++i) {
     Face& f = *faces_[i];
-    const Face::Drawn drawn{f.backdrop.value_or(buttonFace), f.scale};
-    if (f.hidden || f.picTime->empty() || (!changed && !f.presenter.stale() && f.drawn == drawn)) {
-      continue;
-    }
-    presentComposed(composed, drawn.backdrop, *f.picTime, f.scale);
+    if (f.hidden || f.picTime->empty()) continue;
+    const FaceLook want = look(i, skin);
+    const auto shown = std::ranges::find_if(
+        compositions, [&want](const LookComposition& c) { return c.look == want && c.composed; });
+    if (shown == compositions.end()) continue;
+    const Face::Drawn drawn{shown->composed, want.ground, f.scale, f.picTime->size()};
+    if (!shown->drawn && !f.presenter.stale() && f.drawn == drawn) continue;
+    presentComposed(*shown->composed, want.ground, *f.picTime, f.scale);
     f.drawn = drawn;
     f.presenter.present(*f.window, *f.picTime);
   }
+}
+
+void TaskbarFaces::setButtonFace(Pixel colour) {
+  if (colour == buttonFace_) return;
+  buttonFace_ = colour;
+  buttonFaceTone_ = taskbarTone(colour);
+}
+
+FaceLook TaskbarFaces::look(std::size_t i, const LoadedSkin& skin) const {
+  const Face& f = *faces_[i];
+  if (!f.backdrop) return FaceLook{buttonFace_, &skin.imagesFor(buttonFaceTone_)};
+  return FaceLook{*f.backdrop, &skin.imagesFor(f.tone.value_or(taskbarTone(*f.backdrop)))};
 }
 
 std::optional<ScreenRect> TaskbarFaces::screenRectOf(const Face& face) {
@@ -254,9 +274,13 @@ bool TaskbarFaces::lookAtBackdrops(Shell& shell, BackdropMemory& memory) {
     }
     const std::optional<Pixel> colour = pickBackdropColour(screenRead_, *area, site, ownRects_);
     if (!colour) continue;
-    memory.store(b.taskbar, *colour);
-    if (f->backdrop != colour) {
+    // The kind goes with the colour: a face keeps its set until the colour is clearly of the
+    // other kind.
+    const TaskbarTone tone = taskbarTone(*colour, f->tone);
+    memory.store(b.taskbar, TaskbarColour{*colour, tone});
+    if (f->backdrop != colour || f->tone != tone) {
       f->backdrop = colour;
+      f->tone = tone;
       changed = true;
     }
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,22 +20,48 @@
 #include "app/taskbar_locator.h"
 #include "core/bitmap.h"
 #include "overlay/backdrop.h"
+#include "skin/load_skin.h"
+#include "skin/taskbar_tone.h"
 #include "ui/toolkit.h"
 
 namespace sv {
 
+// What a taskbar was last seen to show around its clock, and the kind that made it for the face
+// there (skin/taskbar_tone.h).
+struct TaskbarColour {
+  Pixel colour = 0;
+  TaskbarTone tone = TaskbarTone::Light;
+  friend bool operator==(const TaskbarColour&, const TaskbarColour&) = default;
+};
+
 // The colours that the taskbars were last seen to show around their clocks, for the whole run:
 // a face made anew (a change of skin, a taskbar that comes back) starts in its taskbar's colour
-// instead of the button-face colour.
+// and with its kind's set instead of the button-face colour.
 class BackdropMemory {
  public:
-  std::optional<Pixel> colour(NativeWindow taskbar) const;
-  void store(NativeWindow taskbar, Pixel colour);
+  std::optional<TaskbarColour> colour(NativeWindow taskbar) const;
+  void store(NativeWindow taskbar, TaskbarColour colour);
   // Forgets the taskbars that are not among `taskbars`.
   void keepOnly(const std::vector<NativeWindow>& taskbars);
 
  private:
-  std::vector<std::pair<NativeWindow, Pixel>> colours_;
+  std::vector<std::pair<NativeWindow, TaskbarColour>> colours_;
+};
+
+// What a face shows: the ground it is composed on (its taskbar's colour, or the button face
+// while that is not known) and the skin's pictures for its taskbar's kind. Faces of one look
+// show one composition.
+struct FaceLook {
+  Pixel ground = 0;
+  const SkinImages* images = nullptr;
+  friend bool operator==(const FaceLook&, const FaceLook&) = default;
+};
+
+// A tick composed for one look.
+struct LookComposition {
+  FaceLook look;
+  const Bitmap* composed = nullptr;  // the composition surface that holds it
+  bool drawn = false;                // its pixels changed since the faces were last given it
 };
 
 // How a face window stands now.
@@ -76,18 +103,27 @@ class TaskbarFaces {
   // The size of the composed face, which each face is scaled for (faceScale, by its taskbar's
   // DPI and its clock's size); follow() applies it.
   void setFaceSize(Size face) { faceSize_ = face; }
-  // The composed face onto every face but frmView's own (renderFrame presents that one), each at
-  // its own scale, on its own backdrop; a face whose picture did not change is not presented
-  // again. `changed` false: the frame equals the last one, and only a face that lost its picture
-  // or whose backdrop or scale changed is drawn and presented.
-  void presentToOthers(const Bitmap& composed, Pixel buttonFace, bool changed = true);
+  // Onto every face but frmView's own (renderFrame presents that one), the composition of its
+  // look of `skin` among `compositions`, at its own scale, on its own ground; a face whose
+  // picture did not change (its composition not drawn, its scale and picTime as they were) is
+  // not presented again.
+  void presentToOthers(std::span<const LookComposition> compositions, const LoadedSkin& skin);
+
+  // The colour of a face whose taskbar's colour is not known: the button face. Its kind is
+  // worked out when it changes.
+  void setButtonFace(Pixel colour);
+  // What face `i` shows of `skin`: its ground and the set of its taskbar's kind.
+  FaceLook look(std::size_t i, const LoadedSkin& skin) const;
 
   // Reads, for every face that can be seen, the colour its taskbar shows around its clock
-  // (overlay/backdrop.h) and keeps it in `memory`; a face whose read gives nothing keeps the
-  // colour it had. True when a face's colour changed.
+  // (overlay/backdrop.h), and its kind, and keeps both in `memory`; a face whose read gives
+  // nothing keeps the colour it had. True when a face's colour or kind changed: it shows another
+  // look now.
   bool lookAtBackdrops(Shell& shell, BackdropMemory& memory);
   // What face `i` shows around the composed face: its taskbar's colour, none while not known.
   std::optional<Pixel> backdrop(std::size_t i) const { return faces_[i]->backdrop; }
+  // The kind of face `i`'s taskbar, none while its colour is not known.
+  std::optional<TaskbarTone> tone(std::size_t i) const { return faces_[i]->tone; }
   // The windows of the other faces may have lost their pictures: each is presented afresh.
   void repaintNeeded();
   // Whether any face can be seen: false while a fullscreen program, or a taskbar that went,
@@ -142,11 +178,14 @@ class TaskbarFaces {
     FramePresenter presenter;       // the other faces' own; frmView presents its window itself
     bool shownNow = false;          // what show() or hide() was last called for
     std::optional<Pixel> backdrop;  // its taskbar's colour around the clock, once read
-    // How picTime was last drawn (the other faces'): on which backdrop, at which scale; none
-    // before the first frame.
+    std::optional<TaskbarTone> tone;  // its taskbar's kind, with that colour
+    // How picTime was last drawn (the other faces'): from which composition, on which ground,
+    // at which scale, at which size; none before the first frame.
     struct Drawn {
-      Pixel backdrop;
+      const Bitmap* composed;
+      Pixel ground;
       int scale;
+      Size size;
       friend bool operator==(const Drawn&, const Drawn&) = default;
     };
     std::optional<Drawn> drawn;
@@ -166,6 +205,8 @@ class TaskbarFaces {
   std::vector<std::unique_ptr<Face>> retired_;
   bool shown_ = false;
   Size faceSize_;
+  Pixel buttonFace_ = 0;
+  TaskbarTone buttonFaceTone_ = taskbarTone(0);
   std::string tooltip_;
   std::string name_;
   // Kept from one look at the backdrops to the next.

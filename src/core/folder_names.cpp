@@ -90,6 +90,21 @@ bool FolderNames::mayHold(std::string_view name) const {
   return false;
 }
 
+bool FolderNames::mayHoldStartingWith(std::string_view prefix) const {
+  std::string lower;
+  if (unknown_ || !lowerKnownName(prefix, lower)) return true;
+  for (const std::string& entry : plain_) {
+    if (entry.starts_with(lower)) return true;
+  }
+  for (const auto& [length, patterns] : patterns_) {
+    if (length < lower.size()) continue;
+    for (const std::string& entry : patterns) {
+      if (fits(entry.substr(0, lower.size()), lower)) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<int> FolderNames::numbersMayHold(std::string_view prefix, std::string_view suffix,
                                              int last) const {
   std::vector<int> numbers;

@@ -31,6 +31,10 @@ class FolderNames {
   // may always be there.
   bool mayHold(std::string_view name) const;
 
+  // False only when no name beginning with `prefix` (the caller's own plain ASCII, compared as
+  // mayHold compares) can be in the folder.
+  bool mayHoldStartingWith(std::string_view prefix) const;
+
   // The numbers n from 0 to `last` for which mayHold(prefix + n + suffix) may be true, n written
   // in decimal without leading zeros, in increasing order: what a loader of numbered files asks
   // once instead of once a number. It may give more numbers than mayHold would, never fewer.

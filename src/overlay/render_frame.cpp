@@ -68,11 +68,28 @@ std::int32_t centringOffset(int visibleSize, int composedSize) {
   return roundToInt32(static_cast<double>(half));
 }
 
+FrameProgress progressOf(const SkinState& state) {
+  return FrameProgress{state.counters, state.scaledAniSlot};
+}
+
+void restoreProgress(SkinState& state, const FrameProgress& progress) {
+  state.counters = progress.counters;
+  state.scaledAniSlot = progress.scaledAniSlot;
+}
+
 bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
+  // 1 to 10.
+  if (composeFrame(in, out)) out.presentation.reset();
+  // 11. Present: clear picTime to the ground, then copy the face onto it at its own size,
+  // centred and clipped; unless it shows this very composition in the same way already.
+  return presentAgain(out, in.ground, in.faceScale);
+}
+
+bool composeFrame(const FrameInputs& in, OverlaySurfaces& out) {
   SkinState& state = in.state;
   const SkinSettings& s = state.settings;
   ViewCounters& c = state.counters;
-  const SkinImages& images = in.skin.images;
+  const SkinImages& images = in.images;
   RasterPlan& plan = out.plan;
   plan.start(out.picTempTime);
   const Bitmap* maskBefore = out.picMask.image();
@@ -88,8 +105,8 @@ bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   in.random.reseed(now.secondsSinceMidnight());
   const TimeTexts texts{NumberText(now.hour), NumberText(now.minute), NumberText(now.second)};
 
-  // 3. Clear to the ground colour.
-  plan.clear(out.tempTimeBackColour.value_or(in.buttonFace));
+  // 3. Clear to the ground colour: the face's taskbar until colour cycling sets one.
+  plan.clear(out.tempTimeBackColour.value_or(in.ground));
 
   // 4. Colour cycling; setting the colour fills the surface with it at once.
   if (s.colorCycleOn.is("1") && in.animationEnabled) {
@@ -144,11 +161,7 @@ bool renderFrame(const FrameInputs& in, OverlaySurfaces& out) {
   const bool composed = plan.finish();
   out.scratchCarried = (out.picMask.carried() || out.picPic.carried()) &&
                        (out.picMask.image() != maskBefore || out.picPic.image() != picBefore);
-
-  // 11. Present: clear picTime to the backdrop, then copy the face onto it at its own size,
-  // centred and clipped; unless it shows this very composition in the same way already.
-  if (composed) out.presentation.reset();
-  return presentAgain(out, in.backdrop.value_or(in.buttonFace), in.faceScale);
+  return composed;
 }
 
 bool presentAgain(OverlaySurfaces& out, Pixel backdrop, int faceScale) {

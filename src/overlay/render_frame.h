@@ -3,6 +3,7 @@
 // ground and the presentation offsets.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -18,14 +19,14 @@ namespace sv {
 // The surfaces of the overlay window.
 struct OverlaySurfaces {
   Bitmap picTempTime;  // the composition surface, sized by the skin load
-  // The colour picTempTime is cleared with: none (the button-face colour) until colour cycling
-  // first sets it, then the last colour set.
+  // The colour picTempTime is cleared with: none (the frame's ground) until colour cycling first
+  // sets it, then the last colour set.
   std::optional<Pixel> tempTimeBackColour;
   Bitmap picTime;  // the visible surface, sized to the tray clock
   ScratchSurface picMask{kPicMaskFill};
   ScratchSurface picPic{kPicPicFill};
   // The composition's clears and blits of the last frame: a frame that would draw the same list
-  // leaves picTempTime as it is. Only renderFrame and prepareSurfaces write picTempTime.
+  // leaves picTempTime as it is. Only composeFrame and prepareSurfaces write picTempTime.
   RasterPlan plan;
   // What picTime was last drawn with besides the composition; none until a frame draws it.
   // Whoever else writes picTime calls forgetFrame after.
@@ -54,26 +55,43 @@ void prepareSurfaces(OverlaySurfaces& surfaces, Size composition, Size clock);
 // colours are injected so that a frame can be reproduced.
 struct FrameInputs {
   SkinState& state;  // the record, the counters and colour values, the folding slots
-  const LoadedSkin& skin;
+  // The pictures the face shows: the skin's set for the kind of its taskbar
+  // (LoadedSkin::imagesFor); the layers draw what they are given.
+  const SkinImages& images;
   bool animationEnabled;
   const Clock& clock;
   RandomSource& random;
-  // The composition's ground until colour cycling sets one.
-  Pixel buttonFace;
+  // The face's ground: the colour its taskbar shows around its clock (overlay/backdrop.h), or
+  // the button-face colour where that is not known. The composition is cleared to it until
+  // colour cycling sets a colour, so that what the skin leaves transparent shows the taskbar,
+  // and picTime shows it around the composed face.
+  Pixel ground;
   // The whole factor the face is shown at on picTime (faceScale); 1 at the usual DPIs.
   int faceScale = 1;
-  // What picTime shows around the composed face: the colour its taskbar shows around its clock
-  // (overlay/backdrop.h); none where that is not known, and the button-face colour shows.
-  std::optional<Pixel> backdrop = std::nullopt;
 };
 
 // One frame: re-seed, time texts, clear, colour cycling, background, bottom loop, layer "1"
 // animations, digits, layer "2" animations, top loop, present. Every step runs; the pixels of
 // picTempTime and picTime are drawn only when they would differ from what the surfaces hold
-// (another list of clears and blits, another backdrop or scale). True when picTime was drawn;
+// (another list of clears and blits, another ground or scale). True when picTime was drawn;
 // false when it holds the last frame's picture, which this one equals. Never allocates once the
 // surfaces are prepared.
 bool renderFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
+
+// Steps 1 to 10 of renderFrame, without the presentation: picTempTime is composed (unless it
+// holds this frame's picture already, then false) and picTime is left alone.
+bool composeFrame(const FrameInputs& inputs, OverlaySurfaces& surfaces);
+
+// What a frame moves on in the skin state: the counters and colour values, and the folding
+// slots. The same tick composed once more (for a face on another ground, or from another set)
+// starts from where its first composition started, and moves them to the same place.
+struct FrameProgress {
+  ViewCounters counters;
+  std::array<std::int16_t, 3> scaledAniSlot{};
+  friend bool operator==(const FrameProgress&, const FrameProgress&) = default;
+};
+FrameProgress progressOf(const SkinState& state);
+void restoreProgress(SkinState& state, const FrameProgress& progress);
 
 // The presentation step of the last frame again, with another backdrop or scale: picTime is
 // drawn anew from picTempTime unless it shows the composition that way already. Nothing is

@@ -27,6 +27,9 @@ class ImageLoader {
     return members_.numbersMayHold(prefix, suffix, last);
   }
   bool mayHold(std::string_view fileName) const { return members_.mayHold(fileName); }
+  bool mayHoldStartingWith(std::string_view prefix) const {
+    return members_.mayHoldStartingWith(prefix);
+  }
   // Whether a picture was refused because the budget could not take it.
   bool budgetSpent() const { return budgetSpent_; }
 
@@ -42,9 +45,10 @@ class ImageLoader {
       return;
     }
     // The two names asked last remember the holder that took their picture: a frame and its
-    // mask may be one file, and a mask mode names one mask for every frame of a group. A copy
-    // costs the budget as a second read would, and the budget only shrinks, so what was refused
-    // then is refused now.
+    // mask may be one file, and a mask mode names one mask for every frame of a group. The
+    // holder then shares that picture; it still costs the budget as a second read would (the
+    // budget bounds the load whatever it shares), and the budget only shrinks, so what was
+    // refused then is refused now.
     for (Recent& r : recent_) {
       if (r.used == 0 || r.name != fileName) continue;
       r.used = ++uses_;
@@ -58,7 +62,7 @@ class ImageLoader {
         return;
       }
       budgetLeft_ -= cost;
-      holder = picture;
+      holder = *r.holder;
       return;
     }
     Recent& r = recent_[0].used <= recent_[1].used ? recent_[0] : recent_[1];
@@ -173,18 +177,79 @@ struct TimeAnimation {
   int largestValue;
   std::vector<ImageHolder>& pics;
   std::vector<ImageHolder>& masks;
-  std::int16_t& span;
 };
 
 void loadTimeAnimation(ImageLoader& loader, const TimeAnimation& a) {
   if (!a.on.is("1")) return;
   if (a.scaled.is("1")) {
     loadFrames(loader, a.lastFrame.number(), a.maskMode, a.prefix, a.pics, a.masks);
-    if (const auto span = spanRule(a.largestValue, a.lastFrame)) a.span = *span;
   } else {
     loadFrames(loader, static_cast<std::int16_t>(a.largestValue), a.maskMode, a.prefix, a.pics,
                a.masks);
   }
+}
+
+// Steps 5 to 11 without the spans: every picture the settings call for, named behind `set` (""
+// for the first set, a kind's prefix for its own set), into `img`.
+void loadImageSet(ImageLoader& loader, const SkinSettings& s, const MaskModes& modes,
+                  std::string_view set, SkinImages& img) {
+  const auto named = [set](std::string_view name) { return std::string(set).append(name); };
+  loader.forgetRecent();
+
+  // 5. The background; the background group takes mask modes "0" and "1" only.
+  if (s.backOn.is("1")) {
+    loader.load(named("back.bmp"), img.backPic);
+    if (modes.backMaskMode.is("0")) loader.load(named("back.bmp"), img.backMask);
+    if (modes.backMaskMode.is("1")) loader.load(named("backm.bmp"), img.backMask);
+  }
+
+  // 6. Digits.
+  for (int d = 0; d <= 9; ++d) {
+    const auto i = static_cast<std::size_t>(d);
+    loader.load(frameFile(set, d, ".bmp"), img.minNumberPic[i]);
+    loadMask(loader, modes.digitMaskMode, set, d, img.minNumberMask[i]);
+  }
+
+  // 7 and 8. The looping animations.
+  if (s.upAniOn.is("1")) {
+    loadFrames(loader, s.upAniLastFrame.number(), modes.upAniMaskMode, named("upani"),
+               img.upAniPic, img.upAniMask);
+  }
+  if (s.downAniOn.is("1")) {
+    loadFrames(loader, s.downAniLastFrame.number(), modes.downAniMaskMode, named("dowani"),
+               img.downAniPic, img.downAniMask);
+  }
+
+  // 9 to 11. The time-indexed animations.
+  const std::string hani = named("hani"), mani = named("mani"), sani = named("sani");
+  loadTimeAnimation(loader, {s.hourAniOn, s.hourAniScaled, s.hourAniLastFrame,
+                             modes.hourAniMaskMode, hani, 23, img.hAniPic, img.hAniMask});
+  loadTimeAnimation(loader, {s.minuteAniOn, s.minuteAniScaled, s.minuteAniLastFrame,
+                             modes.minuteAniMaskMode, mani, 59, img.mAniPic, img.mAniMask});
+  loadTimeAnimation(loader, {s.secondAniOn, s.secondAniScaled, s.secondAniLastFrame,
+                             modes.secondAniMaskMode, sani, 59, img.sAniPic, img.sAniMask});
+}
+
+// The span of a time-indexed animation that is on and scaled; the others keep the reset's 0.
+void setSpan(const FixedField& on, const FixedField& scaled, const FixedField& lastFrame,
+             int largestValue, std::int16_t& span) {
+  if (!on.is("1") || !scaled.is("1")) return;
+  if (const auto value = spanRule(largestValue, lastFrame)) span = *value;
+}
+
+// The set a face on a taskbar of one kind shows: `first` with every picture of `own` that can
+// stand in for its first-set picture (that one is there, and of the same size). None when not
+// one of them can.
+std::optional<SkinImages> toneSet(const SkinImages& first, const SkinImages& own) {
+  SkinImages set = first;
+  bool any = false;
+  forEachHolderPair(set, own, [&any](ImageHolder& shown, const ImageHolder& drawn) {
+    if (!drawn || !shown || drawn->size() != shown->size()) return;
+    shown = drawn;
+    any = true;
+  });
+  if (!any) return std::nullopt;
+  return set;
 }
 
 }  // namespace
@@ -207,48 +272,30 @@ MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limit
       setTxt ? *setTxt : std::span<const std::uint8_t>(), state.fieldPositions, s);
 
   ImageLoader loader(members, limits.budgetBytes, BmpLimits{limits.maxPicturePixels});
-  SkinImages& img = skin.images;
 
-  // 5. Background and composition surface: the surface takes the background holder's size after
-  // this step, 40 x 19 when it holds nothing.
-  if (s.backOn.is("1")) {
-    loader.load("back.bmp", img.backPic);
-    skin.compositionSize = img.backPicSize();
-    if (modes.backMaskMode.is("0")) loader.load("back.bmp", img.backMask);
-    if (modes.backMaskMode.is("1")) loader.load("backm.bmp", img.backMask);
-  } else {
-    skin.compositionSize = img.backPicSize();
-  }
-
-  // 6. Digits.
-  for (int d = 0; d <= 9; ++d) {
-    const auto i = static_cast<std::size_t>(d);
-    loader.load(frameFile("", d, ".bmp"), img.minNumberPic[i]);
-    loadMask(loader, modes.digitMaskMode, "", d, img.minNumberMask[i]);
-  }
-
-  // 7 and 8. The looping animations.
-  if (s.upAniOn.is("1")) {
-    loadFrames(loader, s.upAniLastFrame.number(), modes.upAniMaskMode, "upani", img.upAniPic,
-               img.upAniMask);
-  }
-  if (s.downAniOn.is("1")) {
-    loadFrames(loader, s.downAniLastFrame.number(), modes.downAniMaskMode, "dowani", img.downAniPic,
-               img.downAniMask);
-  }
-
-  // 9 to 11. The time-indexed animations and their spans.
+  // 5 to 11. The first set. The composition surface takes the background holder's size after the
+  // background step, 40 x 19 when it holds nothing (backOn not "1" included).
+  loadImageSet(loader, s, modes, "", skin.images);
+  skin.compositionSize = skin.images.backPicSize();
   ViewCounters& c = state.counters;
-  loadTimeAnimation(
-      loader, {s.hourAniOn, s.hourAniScaled, s.hourAniLastFrame, modes.hourAniMaskMode, "hani", 23,
-               img.hAniPic, img.hAniMask, c.hourAniSpan});
-  loadTimeAnimation(
-      loader, {s.minuteAniOn, s.minuteAniScaled, s.minuteAniLastFrame, modes.minuteAniMaskMode,
-               "mani", 59, img.mAniPic, img.mAniMask, c.minuteAniSpan});
-  loadTimeAnimation(
-      loader, {s.secondAniOn, s.secondAniScaled, s.secondAniLastFrame, modes.secondAniMaskMode,
-               "sani", 59, img.sAniPic, img.sAniMask, c.secondAniSpan});
+  setSpan(s.hourAniOn, s.hourAniScaled, s.hourAniLastFrame, 23, c.hourAniSpan);
+  setSpan(s.minuteAniOn, s.minuteAniScaled, s.minuteAniLastFrame, 59, c.minuteAniSpan);
+  setSpan(s.secondAniOn, s.secondAniScaled, s.secondAniLastFrame, 59, c.secondAniSpan);
+
+  // Each kind's own set, after the first so that it can never take the first set's budget; a
+  // package without a member of the set asks for none of its pictures.
+  for (const TaskbarTone tone : kTaskbarTones) {
+    if (!loader.mayHoldStartingWith(toneMemberPrefix(tone))) continue;
+    SkinImages own;
+    loadImageSet(loader, s, modes, toneMemberPrefix(tone), own);
+    skin.toneImages[toneIndex(tone)] = toneSet(skin.images, own);
+  }
+  loader.forgetRecent();
   return MembersLoad{setTxt.has_value(), loader.budgetSpent()};
+}
+
+const SkinImages& imagesForTaskbar(const LoadedSkin& skin, Pixel colour) {
+  return skin.imagesFor(taskbarTone(colour));
 }
 
 LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,

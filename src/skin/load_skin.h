@@ -2,7 +2,9 @@
 // gone again.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,14 +14,13 @@
 #include "core/bitmap.h"
 #include "core/bmp.h"
 #include "core/text_codec.h"
+#include "skin/image_holder.h"
 #include "skin/package.h"
 #include "skin/skin_members.h"
 #include "skin/skin_settings.h"
+#include "skin/taskbar_tone.h"
 
 namespace sv {
-
-// An invisible holder of one picture, or of none.
-using ImageHolder = std::optional<Bitmap>;
 
 // The size the empty background holder measures (600 x 285 twips at 96 dots per inch).
 inline constexpr Size kEmptyBackgroundSize{40, 19};
@@ -52,11 +53,51 @@ struct SkinState {
   std::array<std::int16_t, 3> scaledAniSlot{};
 };
 
+// Calls f(a's holder, b's holder) for every holder of two sets loaded by one set.txt, in the
+// order of the load: the background, the digits, the top and bottom loops, the hour, minute and
+// second animations, each picture before its mask. Arrays of different lengths are walked as far
+// as both go.
+template <class A, class B, class F>
+void forEachHolderPair(A& a, B& b, F&& f) {
+  f(a.backPic, b.backPic);
+  f(a.backMask, b.backMask);
+  for (std::size_t d = 0; d < a.minNumberPic.size(); ++d) {
+    f(a.minNumberPic[d], b.minNumberPic[d]);
+    f(a.minNumberMask[d], b.minNumberMask[d]);
+  }
+  const auto group = [&f](auto& pa, auto& ma, auto& pb, auto& mb) {
+    for (std::size_t n = 0; n < std::min(pa.size(), pb.size()); ++n) f(pa[n], pb[n]);
+    for (std::size_t n = 0; n < std::min(ma.size(), mb.size()); ++n) f(ma[n], mb[n]);
+  };
+  group(a.upAniPic, a.upAniMask, b.upAniPic, b.upAniMask);
+  group(a.downAniPic, a.downAniMask, b.downAniPic, b.downAniMask);
+  group(a.hAniPic, a.hAniMask, b.hAniPic, b.hAniMask);
+  group(a.mAniPic, a.mAniMask, b.mAniPic, b.mAniMask);
+  group(a.sAniPic, a.sAniMask, b.sAniPic, b.sAniMask);
+}
+
 // What the overlay window holds of a loaded skin.
 struct LoadedSkin {
+  // The first set: the pictures every reader of the format loads.
   SkinImages images;
   Size compositionSize = kEmptyBackgroundSize;  // the size of the composition surface
+  // For each kind of taskbar (toneIndex) that the package has a set of its own for: the whole set
+  // a face on such a taskbar shows, that set's own pictures where they could be used and the
+  // first set's everywhere else (shared with `images`, not copied). None where the package has
+  // no such set, or none of its pictures could be used.
+  std::array<std::optional<SkinImages>, 2> toneImages;
+
+  bool hasSetFor(TaskbarTone tone) const { return toneImages[toneIndex(tone)].has_value(); }
+  // The pictures a face on a taskbar of that kind shows.
+  const SkinImages& imagesFor(TaskbarTone tone) const {
+    const auto& set = toneImages[toneIndex(tone)];
+    return set ? *set : images;
+  }
 };
+
+// The pictures a face of `skin` shows on a taskbar of `colour` that has no kind yet (a skin
+// shown on the primary taskbar's colour, as a chooser would show it).
+const SkinImages& imagesForTaskbar(const LoadedSkin& skin, Pixel colour);
 
 // All decoded pictures of one load together may take at most this many bytes; a picture past it
 // fails to load like a file that is no picture. No real skin comes near it; a package of small
@@ -99,9 +140,11 @@ MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limit
                             SkinState& state, LoadedSkin& skin);
 
 // Loads a skin package into `skin` (which must be fresh: empty holders) and the process-wide
-// `state`, telling `host` what happened on the way. Loaded: every image is in memory and the
-// temp catalog is gone; what the window side does then is its own. ProcessEnded: the load stopped
-// at the ProcessEnd event.
+// `state`, telling `host` what happened on the way. Loaded: every image is in memory, the first
+// set and each kind's own set (skin/taskbar_tone.h), and the temp catalog is gone; what the
+// window side does then is its own. ProcessEnded: the load stopped at the ProcessEnd event. A
+// picture of a kind's set that is missing, damaged or of another size than its first-set
+// picture leaves the first set's in its place, and nothing is reported.
 LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
                      SkinState& state, LoadedSkin& skin, LoadEventHost& host);
 

@@ -29,6 +29,10 @@ bool CatalogMembers::mayHold(std::string_view name) const {
   return names_.mayHold(name);
 }
 
+bool CatalogMembers::mayHoldStartingWith(std::string_view prefix) const {
+  return names_.mayHoldStartingWith(prefix);
+}
+
 std::vector<int> CatalogMembers::numbersMayHold(std::string_view prefix, std::string_view suffix,
                                                 int last) const {
   return names_.numbersMayHold(prefix, suffix, last);
@@ -158,6 +162,12 @@ MemberCatalog MemberCatalog::fromBytes(std::span<const std::uint8_t> package,
 
 bool MemberCatalog::mayHold(std::string_view name) const {
   return members_.contains(key(name));
+}
+
+bool MemberCatalog::mayHoldStartingWith(std::string_view prefix) const {
+  const std::string p = key(prefix);
+  return std::any_of(members_.begin(), members_.end(),
+                     [&p](const auto& m) { return m.first.starts_with(p); });
 }
 
 std::vector<int> MemberCatalog::numbersMayHold(std::string_view prefix, std::string_view suffix,

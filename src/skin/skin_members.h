@@ -25,6 +25,8 @@ class SkinMembers {
   // False only when reading `name` surely finds nothing. `name` is a plain ASCII name of the
   // loader's own.
   virtual bool mayHold(std::string_view name) const = 0;
+  // False only when no member whose name begins with `prefix` can be held.
+  virtual bool mayHoldStartingWith(std::string_view prefix) const = 0;
   // The numbers n from 0 to `last` for which prefix + n + suffix may be held, increasing.
   virtual std::vector<int> numbersMayHold(std::string_view prefix, std::string_view suffix,
                                           int last) const = 0;
@@ -42,6 +44,7 @@ class CatalogMembers final : public SkinMembers {
  public:
   explicit CatalogMembers(const std::filesystem::path& appFolder);
   bool mayHold(std::string_view name) const override;
+  bool mayHoldStartingWith(std::string_view prefix) const override;
   std::vector<int> numbersMayHold(std::string_view prefix, std::string_view suffix,
                                   int last) const override;
   std::optional<std::span<const std::uint8_t>> read(
@@ -89,6 +92,7 @@ class MemberCatalog final : public SkinMembers {
                                  NameMatch match = kFileSystemNameMatch);
 
   bool mayHold(std::string_view name) const override;
+  bool mayHoldStartingWith(std::string_view prefix) const override;
   std::vector<int> numbersMayHold(std::string_view prefix, std::string_view suffix,
                                   int last) const override;
   std::optional<std::span<const std::uint8_t>> read(

@@ -156,6 +156,29 @@ TEST_F(ChooserFacesTest, TheBundledSkinsShowAsOnTheClock) {
   }
 }
 
+// On a dark taskbar a row shows the skin's set for dark taskbars, on the taskbar's colour where
+// the skin leaves a hole, as the clock shows it there.
+TEST_F(ChooserFacesTest, OnADarkTaskbarARowShowsTheSkinsSetForDarkTaskbars) {
+  constexpr Pixel kTaskbar = 0x00281F1F, kDarkSet = 0x00303060;
+  test::HoledSkin holed;
+  holed.colour = kGreen;
+  holed.dark = kDarkSet;
+  addSkin("holed.qxs", test::holedSkinPackage(holed));
+  addSkin("plain.qxs", plainSkin(kRed, {60, 20}));
+  choose("holed.qxs");
+  tk.shell().setScreen([](int, int) { return kTaskbar; });
+  ASSERT_TRUE(start());
+  tk.advance(6000);  // the faces have looked at their taskbar's colour
+  const Bitmap shown = tk.overlay()->lastFrame();
+  ASSERT_EQ(shown.at(30, 10), kDarkSet) << "the clock shows the set for dark taskbars";
+  ASSERT_EQ(shown.at(1, 1), kTaskbar) << "and the taskbar in the hole";
+  openChooser();
+  chooser().scrollTo(0, 1);
+  tk.advance(50);
+  EXPECT_EQ(rowPicture(0), shown);
+  EXPECT_EQ(rowPicture(1).at(30, 10), kRed) << "a skin without such a set shows its own";
+}
+
 TEST_F(ChooserFacesTest, APackageThatCannotBeLoadedShowsItsMarkAndNoMessage) {
   addSkin("a.qxs", plainSkin(kRed, {60, 20}));
   addSkin("b.qxs", "this is no skin package");
@@ -266,7 +289,7 @@ TEST_F(ChooserFacesTest, PastTheBudgetFacesOutOfViewGoFirstThenFacesInViewStandS
   ChooserFaces::Environment env{app / "skins", cp1251Codec(), clock, 2 * live + still};
   std::vector<std::string> names;
   for (int i = 0; i < 6; ++i) names.push_back("s" + std::to_string(i) + ".qxs");
-  ChooserFaces f(env, names, FaceConditions{{60, 20}, 96, 0, 0, true});
+  ChooserFaces f(env, names, FaceConditions{{60, 20}, 96, 0, TaskbarTone::Light, true});
   f.setRowsInView(0, 1);
   while (f.makeNext(0)) {
   }

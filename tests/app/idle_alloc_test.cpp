@@ -5,6 +5,8 @@
 
 #include "app/application.h"
 #include "app/frm_view.h"
+#include "app/window_tree_text.h"
+#include "recorded_taskbars.h"
 #include "core/text_codec.h"
 #include "forge.h"
 #include "pack.h"
@@ -64,6 +66,51 @@ TEST(IdleAllocationTest, TicksThatPresentAndTicksThatDoNotAllocateNothing) {
       EXPECT_LT(after.composed - before.composed, 200) << "it slept through some ticks";
     }
   }
+}
+
+// Three taskbars of three colours, two of the dark kind and one light, and a skin with a set for
+// dark taskbars whose face changes every second: three faces of two sets on three grounds, each
+// composed on its own surfaces, and still no tick allocates once they are made.
+TEST(IdleAllocationTest, FacesOnTaskbarsOfThreeColoursAllocateNothingATick) {
+  test::TempDir app;
+  std::filesystem::create_directory(app / "skins");
+  ASSERT_EQ(forge::writeSkinSource(forge::findRecipe("duo")->make(), app / "src"), "");
+  ASSERT_EQ(qxskin::packFolder(app / "src", app / "skins" / "duo.qxs", cp1251Codec()), "");
+  HeadlessToolkit tk;
+  WindowTreeDocument tree;
+  for (const test::EmbeddedFile& f : test::recordedTaskbars()) {
+    if (f.name == "win10-two-secondary.txt") tree = readWindowTreeText(f.bytes).document;
+  }
+  std::vector<std::pair<ScreenRect, Pixel>> bars;
+  const Pixel colours[] = {rgb(32, 32, 32), rgb(243, 243, 243), rgb(0, 90, 158)};
+  for (const WindowRecord& w : tree.windows) {
+    if (w.parent == 0 && w.rect && bars.size() < 3) bars.emplace_back(*w.rect, colours[bars.size()]);
+  }
+  ASSERT_EQ(bars.size(), 3u);
+  tk.shell().setTree(tree);
+  tk.shell().setScreen([bars](int x, int y) {
+    for (const auto& [r, c] : bars) {
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return c;
+    }
+    return kBlack;
+  });
+  RunningClock clock(tk);
+  SplitMixRandom random;
+  Application application(AppEnvironment{tk, app.path(), clock, random});
+  ASSERT_TRUE(application.start());
+  tk.advance(3 * 50);
+  ASSERT_EQ(tk.overlays().size(), 3u);
+  std::vector<std::int64_t> before;
+  for (const HeadlessOverlay* o : tk.overlays()) before.push_back(o->framesPresented());
+
+  const std::size_t allocations = test::heap::allocations();
+  tk.advance(200 * 50);
+  EXPECT_EQ(test::heap::allocations() - allocations, 0u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_GE(tk.overlays()[i]->framesPresented() - before[i], 9) << "face " << i << " ran";
+  }
+  EXPECT_EQ(application.frmView()->faces().tone(0), TaskbarTone::Dark);
+  EXPECT_EQ(application.frmView()->faces().tone(1), TaskbarTone::Light);
 }
 
 }  // namespace

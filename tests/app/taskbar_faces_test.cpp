@@ -679,6 +679,7 @@ TEST_F(FacesTest, WithNoTaskbarAClassicOneThatComesIsJoined) {
 
 constexpr Pixel kDark = rgb(32, 32, 40), kAccent = rgb(0, 90, 158), kLight = rgb(238, 238, 238);
 constexpr Pixel kClockOwn = rgb(255, 0, 255);  // what a taskbar's own clock shows under a face
+constexpr Pixel kOrange = rgb(240, 140, 20);   // the dark set's background
 
 bool inside(const ScreenRect& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -732,6 +733,12 @@ class BackdropTest : public FacesTest {
     return f.empty() ? 0xFFFFFFFF : f.at(0, 0);
   }
   void repaint(Pixel bar) { tk.shell().setScreen(screenOf(tree, {bar})); }
+  // The pixel (x, y) of the 40 x 16 face, centred in what overlay `o` shows now.
+  static Pixel onFace(const HeadlessOverlay& o, int x, int y) {
+    const Bitmap& f = o.lastFrame();
+    if (f.empty()) return 0xFFFFFFFF;
+    return f.at(centringOffset(f.width(), 40) + x, centringOffset(f.height(), 16) + y);
+  }
 
   WindowTreeDocument tree;
 };
@@ -886,11 +893,14 @@ TEST_F(BackdropTest, AFaceMadeAnewStartsInItsTaskbarsColour) {
 }
 
 // On the classic theme the taskbar is drawn in the button-face colour, and every frame is what
-// it was before the faces read their taskbars at all.
+// it was before the faces read their taskbars at all: through a hole in the face too, and from
+// the first set of a skin that has one for dark taskbars.
 TEST_F(BackdropTest, OnTheClassicThemeEveryFrameIsAsBefore) {
+  const std::string holed = test::holedSkinPackage({kTeal, {40, 16}, {10, 4}, kOrange});
   test::AppScene unread;
   std::filesystem::create_directory(unread.app / "skins");
-  writeFile(unread.app / "skins" / "a.qxs", test::plainSkinPackage({kTeal, {40, 16}}));
+  writeFile(unread.app / "skins" / "a.qxs", holed);
+  writeFile(app / "skins" / "a.qxs", holed);
   unread.tk.shell().setTree(classicShellTree(ScreenRect{944, 738, 1004, 758}));
   ASSERT_TRUE(unread.start());
   startClassic(kButtonFace);
@@ -900,7 +910,77 @@ TEST_F(BackdropTest, OnTheClassicThemeEveryFrameIsAsBefore) {
     ASSERT_TRUE(tk.overlay()->lastFrame() == unread.tk.overlay()->lastFrame()) << t;
   }
   EXPECT_EQ(margin(), kButtonFace);
+  EXPECT_EQ(onFace(*tk.overlay(), 0, 0), kButtonFace) << "the hole";
+  EXPECT_EQ(onFace(*tk.overlay(), 20, 10), kTeal) << "the first set";
   EXPECT_EQ(tk.overlay()->framesPresented(), unread.tk.overlay()->framesPresented());
+}
+
+// Every face shows its own taskbar through the holes of its skin, and the skin's set for its
+// taskbar's kind: a dark primary taskbar and a light and an accent secondary one at once, each a
+// composition of its own. Ticks that change no pixel present nothing; a theme change shows within
+// a second, on the faces whose taskbars changed and no other.
+TEST_F(BackdropTest, EachFaceShowsItsTaskbarThroughItsHolesAndTheSetOfItsKind) {
+  writeFile(app / "skins" / "a.qxs", test::holedSkinPackage({kTeal, {40, 16}, {10, 4}, kOrange}));
+  tree = recorded("win10-two-secondary.txt");
+  std::vector<Pixel> bars = {kDark, kLight, kAccent};
+  tk.shell().setScreen(screenOf(tree, bars));
+  startWith(tree);
+  tk.advance(50);
+  const std::vector<HeadlessOverlay*>& overlays = tk.overlays();
+  ASSERT_EQ(overlays.size(), 3u);
+  const auto expectFaces = [&](const char* when) {
+    for (std::size_t i = 0; i < overlays.size(); ++i) {
+      const bool dark = bars[i] != kLight;
+      EXPECT_EQ(onFace(*overlays[i], 0, 0), bars[i]) << when << ": the hole of face " << i;
+      EXPECT_EQ(onFace(*overlays[i], 9, 3), bars[i]) << when << ": the hole of face " << i;
+      EXPECT_EQ(onFace(*overlays[i], 10, 3), dark ? kOrange : kTeal) << when << ": face " << i;
+      EXPECT_EQ(onFace(*overlays[i], 39, 15), dark ? kOrange : kTeal) << when << ": face " << i;
+      EXPECT_EQ(margin(i), bars[i]) << when << ": face " << i;
+    }
+  };
+  expectFaces("at the start");
+  std::vector<std::int64_t> presented;
+  for (const HeadlessOverlay* o : overlays) presented.push_back(o->framesPresented());
+  EXPECT_EQ(presented, (std::vector<std::int64_t>{1, 1, 1}));
+
+  tk.advance(3000);
+  for (std::size_t i = 0; i < overlays.size(); ++i) {
+    EXPECT_EQ(overlays[i]->framesPresented(), presented[i]) << "nothing changed on face " << i;
+  }
+
+  // The theme turns: the primary taskbar light, the first secondary one dark; the accent one stays.
+  bars = {kLight, kDark, kAccent};
+  tk.shell().setScreen(screenOf(tree, bars));
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(1000);
+  expectFaces("a second after the theme changed");
+  EXPECT_EQ(overlays[0]->framesPresented(), presented[0] + 1);
+  EXPECT_EQ(overlays[1]->framesPresented(), presented[1] + 1);
+  EXPECT_EQ(overlays[2]->framesPresented(), presented[2]) << "its taskbar did not change";
+}
+
+// A translucent taskbar over a wallpaper that changes: its colour wavers about the middle, the
+// hole follows every colour read and the set stays, until the colour is clearly of the other kind.
+TEST_F(BackdropTest, AColourWaveringAboutTheMiddleKeepsTheSetTheFaceShows) {
+  writeFile(app / "skins" / "a.qxs", test::holedSkinPackage({kTeal, {40, 16}, {10, 4}, kOrange}));
+  const auto grey = [](int v) {
+    return rgb(static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
+               static_cast<std::uint8_t>(v));
+  };
+  startClassic(grey(114));  // just dark: black text would read worse than white on it
+  EXPECT_EQ(onFace(*tk.overlay(), 20, 10), kOrange);
+  for (const int v : {122, 112, 124, 117, 125}) {
+    repaint(grey(v));
+    tk.shell().change(ShellChange::Colours);
+    tk.advance(1000);
+    EXPECT_EQ(onFace(*tk.overlay(), 0, 0), grey(v));
+    EXPECT_EQ(onFace(*tk.overlay(), 20, 10), kOrange) << "grey " << v << ": still the dark set";
+  }
+  repaint(grey(132));
+  tk.shell().change(ShellChange::Colours);
+  tk.advance(1000);
+  EXPECT_EQ(onFace(*tk.overlay(), 20, 10), kTeal) << "clearly light: the first set";
+  EXPECT_EQ(application->frmView()->faces().tone(0), TaskbarTone::Light);
 }
 
 // --- What screen readers read ------------------------------------------------------------------

@@ -88,6 +88,28 @@ TEST(FolderNames, NumberedNames) {
   }
 }
 
+// The loader asks once whether a package has any member of a set ("dark.", "light.") before it
+// asks for the set's pictures one by one.
+TEST(FolderNames, NamesWithAPrefix) {
+  TempDir dir;
+  const FolderNames names = FolderNames::read(catalogWith(
+      dir, {"back.bmp", "DARK.7.BMP", "dar\xC4\xB1" "x.bmp", "l.bmp"}));  // a dotless i
+  struct Case {
+    const char* prefix;
+    bool mayHold;
+  };
+  // The entry with a letter beyond ASCII may stand for any name that agrees with it elsewhere.
+  for (const Case c : {Case{"dark.", true}, Case{"Dark.7", true}, Case{"dark.8", false},
+                       Case{"light.", false}, Case{"dari", true}, Case{"darkx", true},
+                       Case{"dbr", false}, Case{"back.bmp", true}, Case{"back.bmpx", false},
+                       Case{"", true}}) {
+    EXPECT_EQ(names.mayHoldStartingWith(c.prefix), c.mayHold) << c.prefix;
+  }
+  TempDir empty;
+  EXPECT_FALSE(FolderNames::read(catalogWith(empty, {})).mayHoldStartingWith("dark."));
+  EXPECT_TRUE(FolderNames::read(dir / "missing").mayHoldStartingWith("dark."));
+}
+
 TEST(FolderNames, AFolderThatCannotBeReadMayHoldAnything) {
   TempDir dir;
   const FolderNames names = FolderNames::read(dir / "missing");

@@ -37,7 +37,8 @@
 //       clock, the read a face makes when it looks at its taskbar's colour
 //
 // SHELL: [--shell classic|win10-secondary|win11-bridge|win11] [--edge bottom|top]
-//        [--thickness N] [--taskbar-colour R,G,B] [--uia stand-in] [--stand-in here|apart]
+//        [--thickness N] [--taskbar-colour R,G,B] [--secondary-colours R,G,B/R,G,B/-]
+//        [--uia stand-in] [--stand-in here|apart]
 //   the stand-in shell's layout (stand_in_taskbar.h), classic at the bottom by default; with
 //   --uia stand-in the UI Automation search reports the win11 layout's clock as the shell would
 //   (without it the system's search runs, which finds nothing under this Wine). The layouts whose
@@ -99,7 +100,10 @@ struct Options {
   DWORD parentPid = 0;
 
   std::optional<COLORREF> taskbarColour;
-  e2e::StandInOptions standIn() const { return {layout, clock, edge, thickness, taskbarColour}; }
+  std::string secondaryColours;  // as --secondary-colours gives them
+  e2e::StandInOptions standIn() const {
+    return {layout, clock, edge, thickness, taskbarColour, e2e::coloursNamed(secondaryColours)};
+  }
   win::ElementSource automationSource() const {
     if (!standInAutomation) return {};
     return [](const ClockAutomationRequest& request) {
@@ -150,6 +154,9 @@ std::optional<Options> parse(int argc, wchar_t** argv) {
     } else if (a == L"--taskbar-colour" && hasValue) {
       o.taskbarColour = e2e::colourNamed(utf16ToUtf8(std::wstring_view(argv[++i])));
       if (!o.taskbarColour) return std::nullopt;
+    } else if (a == L"--secondary-colours" && hasValue) {
+      o.secondaryColours = utf16ToUtf8(std::wstring_view(argv[++i]));
+      if (e2e::coloursNamed(o.secondaryColours).empty()) return std::nullopt;
     } else if (a == L"--stand-in" && hasValue) {
       const std::wstring where = argv[++i];
       if (where != L"here" && where != L"apart") return std::nullopt;
@@ -259,6 +266,10 @@ class ApartStandIn {
       const COLORREF c = *o.taskbarColour;
       line += L" --taskbar-colour " + std::to_wstring(GetRValue(c)) + L"," +
               std::to_wstring(GetGValue(c)) + L"," + std::to_wstring(GetBValue(c));
+    }
+    if (!o.secondaryColours.empty()) {
+      const std::string colours = o.secondaryColours;
+      line += L" --secondary-colours " + std::wstring(colours.begin(), colours.end());
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 
@@ -21,9 +22,25 @@ constexpr COLORREF kBridgeColour = RGB(40, 44, 52);
 
 // What the taskbars of this process are drawn in now (one stand-in shell a process): a theme's
 // colour, or, with none, the classic theme's button face, the notification area sunken.
+// A secondary taskbar drawn in a colour of its own holds it as a property of its window.
 struct Palette {
   std::optional<COLORREF> colour;
   COLORREF ground() const { return colour ? *colour : GetSysColor(COLOR_BTNFACE); }
+  // The ground of a window of the taskbar that `hwnd` belongs to.
+  COLORREF groundOf(HWND hwnd) const {
+    const HWND taskbar = GetAncestor(hwnd, GA_ROOT);
+    if (const HANDLE own = GetPropW(taskbar, kOwnColourProperty)) {
+      return static_cast<COLORREF>(reinterpret_cast<std::uintptr_t>(own) & 0xFFFFFF);
+    }
+    return ground();
+  }
+  bool themed(HWND hwnd) const { return colour || GetPropW(GetAncestor(hwnd, GA_ROOT), kOwnColourProperty); }
+  static void setOwn(HWND taskbar, COLORREF c) {
+    // The top bit marks the property as set, black included.
+    SetPropW(taskbar, kOwnColourProperty,
+             reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(c) | 0x80000000u));
+  }
+  static constexpr const wchar_t* kOwnColourProperty = L"SvStandInOwnColour";
 };
 Palette palette;
 
@@ -33,12 +50,12 @@ LRESULT CALLBACK barProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     const HDC dc = reinterpret_cast<HDC>(wParam);
     RECT r;
     GetClientRect(hwnd, &r);
-    const HBRUSH brush = CreateSolidBrush(palette.ground());
+    const HBRUSH brush = CreateSolidBrush(palette.groundOf(hwnd));
     FillRect(dc, &r, brush);
     DeleteObject(brush);
     wchar_t cls[32] = {};
     GetClassNameW(hwnd, cls, 32);
-    if (!palette.colour && std::wcscmp(cls, L"TrayNotifyWnd") == 0) {
+    if (!palette.themed(hwnd) && std::wcscmp(cls, L"TrayNotifyWnd") == 0) {
       DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
     }
     return 1;
@@ -84,7 +101,7 @@ LRESULT CALLBACK bridgeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (kind == kClockBridge) {
       paintClockFace(dc, client);
     } else {
-      const HBRUSH ground = CreateSolidBrush(palette.ground());
+      const HBRUSH ground = CreateSolidBrush(palette.groundOf(hwnd));
       FillRect(dc, &client, ground);
       DeleteObject(ground);
     }
@@ -168,6 +185,19 @@ std::optional<ShellLayout> shellLayoutNamed(const std::wstring& name) {
   return std::nullopt;
 }
 
+std::vector<std::optional<COLORREF>> coloursNamed(const std::string& text) {
+  std::vector<std::optional<COLORREF>> colours;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('/', start), text.size());
+    const std::string one = text.substr(start, end - start);
+    colours.push_back(one == "-" ? std::nullopt : colourNamed(one));
+    if (one != "-" && !colours.back()) return {};
+    start = end + 1;
+  }
+  return colours;
+}
+
 std::optional<COLORREF> colourNamed(const std::string& text) {
   int r = -1, g = -1, b = -1;
   char end = 0;
@@ -210,7 +240,7 @@ std::vector<AutomationElement> standInClockElements(HWND root) {
 }
 
 StandInTaskbar::StandInTaskbar(HINSTANCE instance, SIZE clock)
-    : StandInTaskbar(instance, StandInOptions{ShellLayout::Classic, clock, Edge::Bottom, 0, {}}) {}
+    : StandInTaskbar(instance, StandInOptions{ShellLayout::Classic, clock, Edge::Bottom, 0, {}, {}}) {}
 
 StandInTaskbar::StandInTaskbar(HINSTANCE instance, const StandInOptions& options)
     : instance_(instance), options_(options) {
@@ -285,7 +315,7 @@ void StandInTaskbar::create() {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     secondaries_.push_back(makeSecondary(RECT{0, 0, w, kSecondaryThickness}, false));
     secondaries_.push_back(makeSecondary(
-        RECT{0, kSecondaryThickness, kVerticalWidth, h - kClassicThickness - 2}, true));
+        RECT{0, kSecondaryThickness, kVerticalWidth, h - options_.thickness - 2}, true));
   }
   ShowWindow(taskbar_, SW_SHOWNA);
   UpdateWindow(taskbar_);
@@ -336,6 +366,7 @@ StandInTaskbar::Secondary StandInTaskbar::makeSecondary(RECT where, bool vertica
   s.taskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_SecondaryTrayWnd", L"",
                               WS_POPUP | WS_CLIPCHILDREN, where.left, where.top, w, h, nullptr,
                               nullptr, instance_, nullptr);
+  giveOwnColour(s.taskbar, secondaries_.size());
   const SIZE c = kClockButton;
   if (vertical) {
     child(instance_, L"WorkerW", s.taskbar, 0, 0, w, h - c.cy - 30);
@@ -409,6 +440,7 @@ StandInTaskbar::Secondary StandInTaskbar::makeWindows11Secondary(int slot) {
   s.taskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_SecondaryTrayWnd", L"",
                               WS_POPUP | WS_CLIPCHILDREN, where.left, where.top, w, h, nullptr,
                               nullptr, instance_, nullptr);
+  giveOwnColour(s.taskbar, static_cast<std::size_t>(slot));
   // The taskbar's content, and on a shell before build 22621.1344 the clock as the last bridge,
   // at the far end: near the bottom of a vertical taskbar, near the right end of a horizontal one.
   const HWND content = bridge(instance_, s.taskbar, kPlainBridge);
@@ -474,7 +506,7 @@ void StandInTaskbar::addSecondary() {
   } else {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     secondaries_.push_back(makeSecondary(
-        RECT{w - kVerticalWidth, kSecondaryThickness, w, h - kClassicThickness - 2}, true));
+        RECT{w - kVerticalWidth, kSecondaryThickness, w, h - options_.thickness - 2}, true));
   }
   tellOfDisplayChange();
 }
@@ -492,14 +524,13 @@ void StandInTaskbar::redrawAll() {
   for (const Secondary& s : secondaries_) RedrawWindow(s.taskbar, nullptr, nullptr, kAll);
 }
 
-void StandInTaskbar::setColour(std::optional<COLORREF> colour, UINT message) {
-  palette.colour = colour;
-  if (!colour &&
-      (options_.layout == ShellLayout::Win11 || options_.layout == ShellLayout::Win11Bridge)) {
-    palette.colour = kBridgeColour;
+void StandInTaskbar::giveOwnColour(HWND taskbar, std::size_t index) {
+  if (index < options_.secondaryColours.size() && options_.secondaryColours[index]) {
+    Palette::setOwn(taskbar, *options_.secondaryColours[index]);
   }
-  options_.colour = colour;
-  redrawAll();
+}
+
+void StandInTaskbar::tellOfColours(std::optional<COLORREF> colour, UINT message) {
   switch (message) {
     case 0:
       break;
@@ -515,17 +546,50 @@ void StandInTaskbar::setColour(std::optional<COLORREF> colour, UINT message) {
   }
 }
 
+void StandInTaskbar::setSecondaryColour(std::size_t index, COLORREF colour, UINT message) {
+  if (options_.secondaryColours.size() <= index) options_.secondaryColours.resize(index + 1);
+  options_.secondaryColours[index] = colour;
+  for (std::size_t i = 0; i < secondaries_.size(); ++i) {
+    const std::size_t own = windows11Secondaries() ? static_cast<std::size_t>(secondaries_[i].slot) : i;
+    if (own == index) Palette::setOwn(secondaries_[i].taskbar, colour);
+  }
+  redrawAll();
+  tellOfColours(colour, message);
+}
+
+void StandInTaskbar::setColour(std::optional<COLORREF> colour, UINT message) {
+  palette.colour = colour;
+  if (!colour &&
+      (options_.layout == ShellLayout::Win11 || options_.layout == ShellLayout::Win11Bridge)) {
+    palette.colour = kBridgeColour;
+  }
+  options_.colour = colour;
+  redrawAll();
+  tellOfColours(colour, message);
+}
+
 bool StandInTaskbar::command(const std::string& line) {
   int n = 0;
   char colour[32] = {}, word[32] = {};
+  static const std::pair<const char*, UINT> kWords[] = {
+      {"", WM_SETTINGCHANGE},
+      {"immersive", WM_SETTINGCHANGE},
+      {"colorization", WM_DWMCOLORIZATIONCOLORCHANGED},
+      {"syscolor", WM_SYSCOLORCHANGE},
+      {"theme", WM_THEMECHANGED},
+      {"quiet", 0}};
+  if (std::sscanf(line.c_str(), "secondary-colour %d %31s %31s", &n, colour, word) >= 2) {
+    const std::optional<COLORREF> c = colourNamed(colour);
+    if (!c || n < 0) return false;
+    for (const auto& [name, message] : kWords) {
+      if (std::string(word) == name) {
+        setSecondaryColour(static_cast<std::size_t>(n), *c, message);
+        return true;
+      }
+    }
+    return false;
+  }
   if (std::sscanf(line.c_str(), "taskbar-colour %31s %31s", colour, word) >= 1) {
-    static const std::pair<const char*, UINT> kWords[] = {
-        {"", WM_SETTINGCHANGE},
-        {"immersive", WM_SETTINGCHANGE},
-        {"colorization", WM_DWMCOLORIZATIONCOLORCHANGED},
-        {"syscolor", WM_SYSCOLORCHANGE},
-        {"theme", WM_THEMECHANGED},
-        {"quiet", 0}};
     const std::optional<COLORREF> c =
         std::string(colour) == "classic" ? std::nullopt : colourNamed(colour);
     if (!c && std::string(colour) != "classic") return false;

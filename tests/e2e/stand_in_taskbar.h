@@ -46,6 +46,8 @@ std::optional<ShellLayout> shellLayoutNamed(const std::wstring& name);
 std::optional<Edge> edgeNamed(const std::wstring& name);
 
 std::optional<COLORREF> colourNamed(const std::string& text);  // "R,G,B"
+// "R,G,B/R,G,B/-": colours one after another, "-" for none; empty when one is no colour.
+std::vector<std::optional<COLORREF>> coloursNamed(const std::string& text);
 
 struct StandInOptions {
   ShellLayout layout = ShellLayout::Classic;
@@ -55,6 +57,9 @@ struct StandInOptions {
   // The taskbars' colour; none: the layout's own (the classic theme's button face, or the
   // Windows 11 layouts' dark ground).
   std::optional<COLORREF> colour;
+  // Colours of the secondary taskbars' own, in the order they come (on the Windows 11 layouts
+  // by their place, right, left, middle); one with none takes `colour`.
+  std::vector<std::optional<COLORREF>> secondaryColours;
 };
 
 class StandInTaskbar {
@@ -77,12 +82,15 @@ class StandInTaskbar {
 
   // The commands of the scenarios ("move-taskbar top", "resize-taskbar 40", "hide-taskbar",
   // "show-taskbar", "fullscreen-on", "fullscreen-off", "add-secondary", "remove-secondary",
-  // "taskbar-created", "taskbar-colour R,G,B [WORD]"); false for one it does not know.
+  // "taskbar-created", "taskbar-colour R,G,B [WORD]", "secondary-colour I R,G,B [WORD]"); false
+  // for one it does not know.
   //
   // taskbar-colour draws every taskbar in R,G,B and then tells the top-level windows as the
   // system would, by WORD: "immersive" (WM_SETTINGCHANGE "ImmersiveColorSet", the default),
   // "colorization" (WM_DWMCOLORIZATIONCOLORCHANGED), "syscolor" (WM_SYSCOLORCHANGE), "theme"
   // (WM_THEMECHANGED), or "quiet" (nothing: a translucent taskbar over a new wallpaper).
+  // secondary-colour draws secondary taskbar I (as secondaryColours counts them) in a colour of
+  // its own and tells the same way.
   bool command(const std::string& line);
 
   void moveTo(Edge edge);
@@ -99,6 +107,7 @@ class StandInTaskbar {
   // Draws the taskbars in `colour` (none: the layout's own) and says so with `message` (0 for
   // none; WM_SETTINGCHANGE goes with "ImmersiveColorSet").
   void setColour(std::optional<COLORREF> colour, UINT message);
+  void setSecondaryColour(std::size_t index, COLORREF colour, UINT message);
 
  private:
   struct Secondary {
@@ -116,6 +125,9 @@ class StandInTaskbar {
   static RECT windows11SecondaryRect(int slot);
   Secondary makeWindows11Secondary(int slot);
   RECT taskbarRect() const;
+  // Secondary taskbar `index` of secondaryColours takes its colour there, when it has one.
+  void giveOwnColour(HWND taskbar, std::size_t index);
+  static void tellOfColours(std::optional<COLORREF> colour, UINT message);
 
   HINSTANCE instance_;
   StandInOptions options_;

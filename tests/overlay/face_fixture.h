@@ -86,7 +86,7 @@ class FaceTest : public ::testing::Test {
       prepare();
       prepared_ = true;
     }
-    renderFrame(FrameInputs{state, skin, animation, clock, random, kButtonFace}, surfaces);
+    renderFrame(FrameInputs{state, skin.images, animation, clock, random, kButtonFace}, surfaces);
   }
 
   Pixel face(int x, int y = 0) const { return surfaces.picTempTime.at(x, y); }

@@ -247,7 +247,7 @@ TEST(AdvanceCountersTest, AnyNumberOfTicksInOneStepIsWhereThatManyTicksLeaveTheC
     const FixedClock clock(time);
     SplitMixRandom random;
     for (int i = 0; i < n; ++i) {
-      renderFrame(FrameInputs{stepped, skin, animation, clock, random, test::kButtonFace},
+      renderFrame(FrameInputs{stepped, skin.images, animation, clock, random, test::kButtonFace},
                   surfaces);
     }
     SkinState jumped = state;
@@ -295,7 +295,7 @@ TEST(NextChangeTest2, NothingTheFaceShowsChangesBeforeTheTickTheRuleNames) {
     std::int64_t tick = 0;
     const auto run = [&](std::int64_t t) {
       const FixedClock clock(later(now, t * kRenderTickMs));
-      renderFrame(FrameInputs{state, skin, animation, clock, random, test::kButtonFace}, surfaces);
+      renderFrame(FrameInputs{state, skin.images, animation, clock, random, test::kButtonFace}, surfaces);
       return clock.now();
     };
     for (int i = 0; i < 3; ++i) run(tick++);

@@ -41,7 +41,7 @@ TEST(RenderAllocationTest, FramesAfterTheFirstAllocateNothing) {
   t.second = 58;
   FixedClock clock(t);
   SplitMixRandom random;
-  const FrameInputs inputs{state, skin, true, clock, random, 0x00F0F0F0};
+  const FrameInputs inputs{state, skin.images, true, clock, random, 0x00F0F0F0};
   renderFrame(inputs, surfaces);  // frame 1
 
   // The meter is the one operator new in force: an allocation shows.

@@ -103,7 +103,7 @@ TEST_F(ColourCyclingTest, RandomComponentsAreTheFloorOfRTimes255) {
   SplitMixRandom real;
   for (int s = 0; s < 200; ++s) {
     clock.set(test::at(s / 60, s % 60, s % 60));
-    renderFrame(FrameInputs{state, skin, true, clock, real, kButtonFace}, surfaces);
+    renderFrame(FrameInputs{state, skin.images, true, clock, real, kButtonFace}, surfaces);
     for (const std::int16_t v :
          {state.counters.redValue, state.counters.greenValue, state.counters.blueValue}) {
       ASSERT_GE(v, 0);
@@ -282,59 +282,83 @@ TEST_F(PresentTest, AScaledFaceIsEveryPixelRepeatedCentredAndCutOff) {
   }
 }
 
-// On a taskbar of its own colour the margins take that colour and nothing else changes: the
-// composition keeps the button-face ground (the skin as its author drew it), and every pixel the
-// face covers is what it was without a backdrop.
-TEST_F(PresentTest, TheMarginsShowTheBackdropAndTheFacesPixelsStayAsTheyWere) {
-  constexpr Pixel kDarkBar = rgb(32, 32, 40);
-  // One pixel of the background is transparent: the composition's ground shows there, and it
-  // stays the button face.
-  skin.images.backPic->set(1, 0, kWhite);
-  skin.images.backMask->set(1, 0, kWhite);
-  struct Case {
-    const char* what;
-    Size clock;
-    int scale;
-  };
-  const Case cases[] = {
-      {"smaller than its clock", {9, 6}, 1}, {"as large as its clock", {3, 2}, 1},
-      {"larger than its clock", {2, 1}, 1},  {"smaller, at 2x", {10, 7}, 2},
-      {"as large, at 2x", {6, 4}, 2},        {"larger, at 2x", {5, 3}, 2},
-  };
-  for (const Case& c : cases) {
-    clockSize = c.clock;
-    prepare();
-    FixedClock fixed(test::at(9, 5, 7));
-    test::ScriptedRandom plainRandom, backdropRandom;
-    SkinState plainState = state;
-    OverlaySurfaces plain;
-    prepareSurfaces(plain, skin.compositionSize, c.clock);
-    renderFrame(FrameInputs{plainState, skin, true, fixed, plainRandom, kButtonFace, c.scale},
-                plain);
-    renderFrame(
-        FrameInputs{state, skin, true, fixed, backdropRandom, kButtonFace, c.scale, kDarkBar},
-        surfaces);
+// The ground of a face is its taskbar's colour: what the skin leaves transparent shows it, a
+// picture that filters what lies beneath tints it, and the margins around the face show it. Once
+// colour cycling runs, its colour is the ground of the composition whatever the taskbar; without
+// animation it never runs. On a taskbar in the button-face colour the frame is what it always
+// was, the composition cleared to the button face.
+TEST_F(PresentTest, TheGroundIsTheTaskbarsColourThroughEveryHoleAndAroundTheFace) {
+  constexpr Pixel kOpaque = rgb(0x11, 0x22, 0x33), kFilter = rgb(0xFF, 0x80, 0x40);
+  Bitmap back(3, 2, kOpaque), mask(3, 2, kBlack);
+  back.set(1, 0, kWhite);  // a hole
+  mask.set(1, 0, kWhite);
+  back.set(2, 0, kFilter);  // a filter over what lies beneath
+  mask.set(2, 0, kWhite);
+  skin.images.backPic = back;
+  skin.images.backMask = mask;
+  set("redMode", "1");
+  set("redDirection", "+");
+  set("redStep", " 10");
+  set("redLimit", "255");
+  for (const char* c : {"green", "blue"}) set(std::string(c) + "Mode", "0");
+  constexpr Pixel kCycled = rgb(10, 0, 0);  // the first frame of the ramp
 
-    EXPECT_TRUE(test::sameImage(surfaces.picTempTime, plain.picTempTime)) << c.what;
-    EXPECT_EQ(surfaces.picTempTime.at(1, 0), kButtonFace) << c.what;
-    // Where the face lies, plain.picTime's pixels; the rest the given backdrop.
-    const int w = 3 * c.scale, h = 2 * c.scale;
-    const int x0 = centringOffset(c.clock.width, w), y0 = centringOffset(c.clock.height, h);
-    const auto expected = [&](Pixel backdrop) {
-      Bitmap e(c.clock.width, c.clock.height, backdrop);
-      for (int y = std::max(0, y0); y < std::min(c.clock.height, y0 + h); ++y) {
-        for (int x = std::max(0, x0); x < std::min(c.clock.width, x0 + w); ++x) {
-          e.set(x, y, plain.picTime.at(x, y));
+  struct Taskbar {
+    const char* what;
+    Pixel colour;
+  };
+  const Taskbar taskbars[] = {{"the button face", kButtonFace},
+                              {"dark", rgb(32, 32, 32)},
+                              {"light", rgb(243, 243, 243)},
+                              {"accent", rgb(0, 90, 158)}};
+  for (const Taskbar& bar : taskbars) {
+    for (const bool cycling : {false, true}) {
+      for (const bool animated : {true, false}) {
+        for (const int scale : {1, 2}) {
+          const std::string what = std::string(bar.what) + (cycling ? ", cycling" : "") +
+                                   (animated ? "" : ", animation off") + ", " +
+                                   std::to_string(scale) + "x";
+          set("colorCycleOn", cycling ? "1" : "0");
+          state.counters = {};
+          clockSize = {3 * scale + 4, 2 * scale + 2};
+          prepare();
+          FixedClock fixed(test::at(9, 5, 7));
+          ASSERT_TRUE(renderFrame(
+              FrameInputs{state, skin.images, animated, fixed, random, bar.colour, scale},
+              surfaces));
+          const Pixel hole = cycling && animated ? kCycled : bar.colour;
+          Bitmap composed(3, 2, kOpaque);
+          composed.set(1, 0, hole);
+          composed.set(2, 0, hole & kFilter);
+          EXPECT_TRUE(test::sameImage(surfaces.picTempTime, composed)) << what;
+          Bitmap shown(clockSize.width, clockSize.height, bar.colour);
+          presentComposed(composed, bar.colour, shown, scale);
+          EXPECT_TRUE(test::sameImage(surfaces.picTime, shown)) << what;
+          EXPECT_EQ(surfaces.picTime.at(0, 0), bar.colour) << what << ": the margin";
         }
       }
-      return e;
-    };
-    EXPECT_TRUE(test::sameImage(surfaces.picTime, expected(kDarkBar))) << c.what;
-    // Another backdrop shows on its own, without a new composition.
-    EXPECT_FALSE(presentAgain(surfaces, kDarkBar, c.scale)) << c.what << ": shown so already";
-    EXPECT_TRUE(presentAgain(surfaces, kWhite, c.scale)) << c.what;
-    EXPECT_TRUE(test::sameImage(surfaces.picTime, expected(kWhite))) << c.what;
+    }
   }
+}
+
+// A new ground composes the face again; the same ground again draws nothing, and another
+// backdrop alone (the ground unchanged) is only presented.
+TEST_F(PresentTest, ANewGroundComposesOnceMore) {
+  skin.images.backPic->set(1, 0, kWhite);
+  skin.images.backMask->set(1, 0, kWhite);
+  prepare();
+  const auto render = [this](Pixel ground) {
+    return renderFrame(FrameInputs{state, skin.images, true, clock, random, ground}, surfaces);
+  };
+  EXPECT_TRUE(render(kButtonFace));
+  const std::int64_t composed = surfaces.plan.framesDrawn();
+  EXPECT_FALSE(render(kButtonFace));
+  EXPECT_EQ(surfaces.plan.framesDrawn(), composed);
+  EXPECT_TRUE(render(rgb(32, 32, 32)));
+  EXPECT_EQ(surfaces.plan.framesDrawn(), composed + 1);
+  EXPECT_EQ(surfaces.picTempTime.at(1, 0), rgb(32, 32, 32));
+  EXPECT_TRUE(presentAgain(surfaces, kWhite, 1));
+  EXPECT_EQ(surfaces.plan.framesDrawn(), composed + 1);
 }
 
 // The whole factor of the DPI where the scaled face fits the clock, else the largest that fits,

@@ -36,8 +36,8 @@ TEST(RobustnessTest, AnySkinStaysInsideItsSurfacesAndRendersTheSameTwice) {
     TwinRuns r(seed);
     const FixedClock clock(r.time);
     for (int tick = 0; tick < 3; ++tick) {
-      renderFrame(FrameInputs{r.state, r.skin, true, clock, r.random1, test::kButtonFace}, r.first);
-      renderFrame(FrameInputs{r.again, r.skin, true, clock, r.random2, test::kButtonFace},
+      renderFrame(FrameInputs{r.state, r.skin.images, true, clock, r.random1, test::kButtonFace}, r.first);
+      renderFrame(FrameInputs{r.again, r.skin.images, true, clock, r.random2, test::kButtonFace},
                   r.second);
     }
     // A surface with no width or no height has no extent at all.
@@ -71,11 +71,11 @@ TEST(RobustnessTest, AFrameLeftUndrawnHoldsWhatADrawnOneWould) {
       // Another button-face colour for a while, and a larger scale at the end.
       const Pixel buttonFace = tick >= 40 && tick < 45 ? rgb(1, 2, 3) : test::kButtonFace;
       const int scale = tick >= 50 ? 2 : 1;
-      renderFrame(FrameInputs{r.state, r.skin, animation, clock, r.random1, buttonFace, scale},
+      renderFrame(FrameInputs{r.state, r.skin.images, animation, clock, r.random1, buttonFace, scale},
                   reused);
       forgetFrame(drawn);
       EXPECT_TRUE(renderFrame(
-          FrameInputs{r.again, r.skin, animation, clock, r.random2, buttonFace, scale}, drawn));
+          FrameInputs{r.again, r.skin.images, animation, clock, r.random2, buttonFace, scale}, drawn));
       ASSERT_TRUE(test::sameImage(reused.picTempTime, drawn.picTempTime))
           << "seed " << seed << ", tick " << tick;
       ASSERT_TRUE(test::sameImage(reused.picTime, drawn.picTime))

@@ -64,7 +64,10 @@ constexpr std::size_t kPictureFileLimit = kMaxBmpPixelBytes + (std::size_t{1} <<
 constexpr std::size_t kPictureReadBytes = kPictureFileLimit + 1 + kMaxBmpPixelBytes;
 // The animation holder arrays: five of pictures and five of masks, each at most 32768 elements
 // (frames 0 to the largest 16-bit last frame). Each grows one element at a time, so its capacity
-// may reach twice its length, and the one that is growing has its old block live too.
+// may reach twice its length, and the one that is growing has its old block live too. (The
+// last-frame fields are four characters wide, so no array has more than 10,000 elements: the
+// arrays of the first set, of a set for one kind of taskbar being loaded and of the whole sets
+// kept for both kinds, 40 arrays at their length, stay within this too.)
 constexpr std::size_t kHolderArrayBytes = (10 * 2 + 1) * std::size_t{32768} * sizeof(ImageHolder);
 // Everything of fixed size: the package reader's 64 KiB buffer, a tag text of 101 bytes and a name
 // of 1025, the first 1189 bytes of set.txt, the settings file (read whole, at most 1 MiB), the
@@ -106,6 +109,9 @@ const Size kTrayClock = [] {
 // so that a member that escaped upwards or by an absolute name would land on something watched.
 struct Scene {
   std::filesystem::path root, app, skins, tempCatalog, outside;
+  // The colour the screen shows around the clock, which the face reads as its taskbar's; none:
+  // the screen cannot be read, and the face stands on the button face.
+  std::optional<Pixel> taskbar;
   std::filesystem::path package() const { return skins / pathFromUtf8(kPackageName); }
 };
 
@@ -167,7 +173,7 @@ struct Live {
 struct HostileCase {
   std::string name;
   // Writes the package, and anything else the case needs, before the start.
-  std::function<void(const Scene&)> arrange;
+  std::function<void(Scene&)> arrange;
   int ticks = 10;
   int versionWarnings = 0;
   bool tempCatalogStays = false;
@@ -1066,10 +1072,153 @@ std::vector<HostileCase> delayCases() {
   return cases;
 }
 
+// --- Cases: the sets for dark and light taskbars ------------------------------------------------
+
+constexpr Pixel kDarkBar = rgb(32, 32, 32);
+
+// A name of `length` bytes behind a set's prefix.
+std::string setName(std::string_view prefix, std::size_t length) {
+  return std::string(prefix) + std::string(length - prefix.size(), 'n');
+}
+
+// On a dark taskbar: a set's members alone, thousands of them, names at the limits and beyond;
+// pictures that stand in for nothing, damaged ones, ones cut short or of another size; frames
+// of a set for thousands of frames the first set does not have. None of it is used, nothing is
+// said, and the first set's face shows; where a set's picture can stand in, it does.
+std::vector<HostileCase> setCases() {
+  const std::string intruder = solidBmp(kTrayClock.width, kTrayClock.height, kIntruder);
+  std::vector<HostileCase> cases;
+  cases.push_back(
+      {"ASetsMembersAloneThousandsOfThemNamesAtTheLimits",
+       [intruder](Scene& s) {
+         s.taskbar = kDarkBar;
+         PackageBuilder p;
+         p.count(3020).crlf().member("set.txt", plainSetTxt().bytes()).crlf();
+         p.member("dark.back.bmp", intruder).crlf();
+         p.member("dark.backm.bmp", solidBmp(kTrayClock.width, kTrayClock.height, kBlack)).crlf();
+         for (int d = 0; d <= 9; ++d) {
+           p.member("light." + std::to_string(d) + ".bmp", solidBmp(8, 8, kIntruder)).crlf();
+         }
+         char name[24];
+         for (int i = 0; i < 3000; ++i) {
+           std::snprintf(name, sizeof name, "dark.m%04d.bmp", i);
+           p.member(name, solidBmp(1, 1, kIntruder)).crlf();
+         }
+         p.member(setName("dark.", 1024), intruder).crlf();
+         p.member(setName("light.", 1024), intruder).crlf();
+         p.member(setName("dark.", 1030), intruder).crlf();
+         writePackage(s, p.bytes());
+       },
+       10, 0, false,
+       [](Live& live) {
+         EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Dark));
+         EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Light));
+         EXPECT_FALSE(live.images().backPic.has_value());
+         EXPECT_EQ(live.skin().compositionSize, kEmptyBackgroundSize);
+         expectWholeFace(live, kDarkBar);
+       }});
+  cases.push_back(
+      {"ASetsPicturesDamagedCutShortOfAnotherSizeOrReplaced",
+       [intruder](Scene& s) {
+         s.taskbar = kDarkBar;
+         PackageBuilder p;
+         p.count(8).crlf();
+         addPlainSkin(p, plainSkin());
+         // A good picture, then one of the same name that is none: the later one is taken.
+         p.member("dark.back.bmp", intruder).crlf();
+         p.member("dark.back.bmp", "BM this is no picture").crlf();
+         p.member("dark.backm.bmp", solidBmp(kTrayClock.width + 1, kTrayClock.height, kBlack))
+             .crlf();
+         p.member("light.back.bmp", intruder.substr(0, intruder.size() / 2)).crlf();
+         p.member("dark.0.bmp", intruder).crlf();
+         // The last member claims more bytes than there are.
+         p.raw("<new_file=dark.1.bmp|99999|>").raw(intruder.substr(0, 100));
+         writePackage(s, p.bytes());
+       },
+       10, 0, false,
+       [](Live& live) {
+         EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Dark));
+         EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Light));
+         expectPlainSkin(live);
+       }});
+  cases.push_back(
+      {"ASetForThousandsOfFramesTheFirstSetHasNot",
+       [](Scene& s) {
+         s.taskbar = kDarkBar;
+         std::string set = plainSetTxt().set("upAniOn", "1").set("upAniMaskMode", "1").bytes();
+         set = withRaw(set, "upAniLastFrame", "9999");
+         PackageBuilder p;
+         p.count(8003).crlf();
+         addPlainSkin(p, plainSkin(set));
+         for (int n = 0; n < 2000; ++n) {
+           const std::string base = "dark.upani" + std::to_string(n);
+           p.member(base + ".bmp", solidBmp(1, 1, kIntruder)).crlf();
+           p.member(base + "m.bmp", solidBmp(1, 1, kBlack)).crlf();
+           p.member("light.upani" + std::to_string(n) + ".bmp", solidBmp(1, 1, kIntruder)).crlf();
+           p.member("light.upani" + std::to_string(n) + "m.bmp", solidBmp(1, 1, kBlack)).crlf();
+         }
+         writePackage(s, p.bytes());
+       },
+       10, 0, false,
+       [](Live& live) {
+         EXPECT_FALSE(live.skin().hasSetFor(TaskbarTone::Dark));
+         EXPECT_EQ(live.images().upAniPic.size(), 10000u);
+         expectPlainSkin(live);
+       }});
+  // Both sets standing in for frames of groups of 10,000 frames each: the arrays of four sets of
+  // pictures at once stay within the heap bound.
+  cases.push_back({"BothSetsForGroupsOfTenThousandFrames",
+                   [](Scene& s) {
+                     s.taskbar = kDarkBar;
+                     std::string set = allAnimationsSet().bytes();
+                     for (std::string_view field : kLastFrameFields) {
+                       set = withRaw(set, field, "9999");
+                     }
+                     PackageBuilder p;
+                     p.count(63).crlf();
+                     addPlainSkin(p, plainSkin(set));
+                     addAnimationFrames(p);
+                     for (std::string_view prefix : kAnimationPrefixes) {
+                       for (std::string_view kind : {"dark.", "light."}) {
+                         const std::string base = std::string(kind) + std::string(prefix) + "1";
+                         p.member(base + ".bmp", solidBmp(8, 8, kC3)).crlf();
+                       }
+                     }
+                     writePackage(s, p.bytes());
+                   },
+                   10, 0, false,
+                   [](Live& live) {
+                     ASSERT_TRUE(live.skin().hasSetFor(TaskbarTone::Dark));
+                     ASSERT_TRUE(live.skin().hasSetFor(TaskbarTone::Light));
+                     const SkinImages& dark = live.skin().imagesFor(TaskbarTone::Dark);
+                     EXPECT_EQ(dark.upAniPic.size(), 10000u);
+                     EXPECT_EQ(dark.upAniPic[1]->at(0, 0), kC3);
+                     EXPECT_TRUE(dark.upAniMask[1].sharesPictureWith(live.images().upAniMask[1]));
+                   }});
+  // What a set may do, in the same run: its background stands in on the dark taskbar.
+  cases.push_back({"ASetsBackgroundStandsInOnADarkTaskbar",
+                   [](Scene& s) {
+                     s.taskbar = kDarkBar;
+                     PackageBuilder p;
+                     p.count(4).crlf();
+                     addPlainSkin(p, plainSkin());
+                     p.member("dark.back.bmp",
+                              solidBmp(kTrayClock.width, kTrayClock.height, kC1))
+                         .crlf();
+                     writePackage(s, p.bytes());
+                   },
+                   10, 0, false,
+                   [](Live& live) {
+                     ASSERT_TRUE(live.skin().hasSetFor(TaskbarTone::Dark));
+                     expectWholeFace(live, kC1);
+                   }});
+  return cases;
+}
+
 std::vector<HostileCase> allCases() {
   std::vector<HostileCase> all;
   for (auto group : {nameCases(), sizeCases(), manyMemberCases(), bmpCases(), hugePictureCases(),
-                     lastFrameCases(), delayCases(), tempCatalogCases()}) {
+                     lastFrameCases(), delayCases(), tempCatalogCases(), setCases()}) {
     for (auto& c : group) all.push_back(std::move(c));
   }
   return all;
@@ -1098,7 +1247,7 @@ class HostileSkinTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTheHeapBound) {
   const HostileCase& c = GetParam();
   TempDir root;
-  const Scene scene = makeScene(root);
+  Scene scene = makeScene(root);
   try {
     c.arrange(scene);
   } catch (const test::LinksUnavailable& e) {
@@ -1112,6 +1261,9 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
   const std::size_t baseline = test::heap::liveBytes();
   {
     HeadlessToolkit tk;
+    if (scene.taskbar) {
+      tk.shell().setScreen([colour = *scene.taskbar](int, int) { return colour; });
+    }
     SweepingClock clock(tk);
     SplitMixRandom random;
     // A frame every tick, as the face is defined: the sweeping clock changes every value each

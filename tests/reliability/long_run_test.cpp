@@ -235,7 +235,7 @@ class FreshRender {
 
     const FixedClock clock(t);
     SplitMixRandom random;
-    renderFrame(FrameInputs{*state_, *skin_, true, clock, random, buttonFace_}, out);
+    renderFrame(FrameInputs{*state_, skin_->images, true, clock, random, buttonFace_}, out);
     return out.picTime;
   }
 

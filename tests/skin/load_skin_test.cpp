@@ -362,5 +362,132 @@ TEST_F(LoadSkinTest, BrokenPicturesLeaveTheirHoldersEmpty) {
   EXPECT_EQ(skin.compositionSize, (Size{40, 19}));
 }
 
+// --- A set of pictures for one kind of taskbar -------------------------------------------------
+
+// A first set of a background and ten digits with their masks, and a dark set that draws only
+// some of them again: each of its pictures stands in for the first-set picture of its name, on
+// a dark taskbar, and every other comes from the first set, shared, not copied.
+TEST_F(LoadSkinTest, ADarkSetStandsInPictureByPictureAndTheFirstSetGivesTheRest) {
+  setTxt.set("backOn", "1").set("backMaskMode", "1").set("digitMaskMode", "1");
+  picture("back.bmp", 4, 2);
+  picture("backm.bmp", 4, 2);
+  for (int d = 0; d <= 9; ++d) {
+    picture(std::to_string(d) + ".bmp", 2, 3);
+    picture(std::to_string(d) + "m.bmp", 2, 3);
+  }
+  picture("dark.back.bmp", 4, 2);
+  picture("dark.1.bmp", 2, 3);
+  picture("dark.2m.bmp", 2, 3);  // a mask alone: the picture stays the first set's
+  members["dark.3.bmp"] = "BM damaged";
+  picture("dark.4.bmp", 3, 3);   // of another size than 4.bmp
+  picture("dark.backm.bmp", 5, 2);
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+
+  ASSERT_TRUE(skin.hasSetFor(TaskbarTone::Dark));
+  EXPECT_FALSE(skin.hasSetFor(TaskbarTone::Light));
+  EXPECT_EQ(&skin.imagesFor(TaskbarTone::Light), &skin.images) << "light taskbars: the first set";
+  const SkinImages& first = skin.images;
+  const SkinImages& dark = skin.imagesFor(TaskbarTone::Dark);
+  EXPECT_EQ(held(first.backPic), colourOf("back.bmp")) << "the first set stays as it was";
+  EXPECT_EQ(held(first.minNumberPic[1]), colourOf("1.bmp"));
+  EXPECT_EQ(held(dark.backPic), colourOf("dark.back.bmp"));
+  EXPECT_EQ(held(dark.backMask), colourOf("backm.bmp")) << "dark.backm.bmp is of another size";
+  EXPECT_EQ(held(dark.minNumberPic[1]), colourOf("dark.1.bmp"));
+  EXPECT_EQ(held(dark.minNumberMask[1]), colourOf("1m.bmp"));
+  EXPECT_EQ(held(dark.minNumberPic[2]), colourOf("2.bmp"));
+  EXPECT_EQ(held(dark.minNumberMask[2]), colourOf("dark.2m.bmp"));
+  EXPECT_EQ(held(dark.minNumberPic[3]), colourOf("3.bmp")) << "dark.3.bmp is damaged";
+  EXPECT_EQ(held(dark.minNumberPic[4]), colourOf("4.bmp")) << "dark.4.bmp is of another size";
+  for (int d = 5; d <= 9; ++d) {
+    const auto i = static_cast<std::size_t>(d);
+    EXPECT_TRUE(dark.minNumberPic[i].sharesPictureWith(first.minNumberPic[i])) << d;
+    EXPECT_TRUE(dark.minNumberMask[i].sharesPictureWith(first.minNumberMask[i])) << d;
+  }
+  EXPECT_EQ(skin.compositionSize, (Size{4, 2}));
+}
+
+// The set's masks follow the group's mask mode as the first set's do, named behind the prefix;
+// a light set is read as a dark one is; the frames of the animations too.
+TEST_F(LoadSkinTest, ALightSetsMasksFollowTheGroupsMaskMode) {
+  setTxt.set("digitMaskMode", "2").set("upAniOn", "1").set("upAniLastFrame", "2   ");
+  setTxt.set("upAniMaskMode", "0");
+  for (int d = 0; d <= 9; ++d) picture(std::to_string(d) + ".bmp");
+  picture("0m.bmp");
+  for (int n = 0; n <= 2; ++n) picture("upani" + std::to_string(n) + ".bmp");
+  picture("light.0m.bmp");
+  picture("light.upani1.bmp");
+  picture("light.upani7.bmp");  // beyond the last frame: never loaded
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  ASSERT_TRUE(skin.hasSetFor(TaskbarTone::Light));
+  EXPECT_FALSE(skin.hasSetFor(TaskbarTone::Dark));
+  const SkinImages& light = skin.imagesFor(TaskbarTone::Light);
+  for (std::size_t d = 0; d <= 9; ++d) {
+    EXPECT_EQ(held(light.minNumberMask[d]), colourOf("light.0m.bmp")) << d;
+    EXPECT_EQ(held(light.minNumberPic[d]), colourOf(std::to_string(d) + ".bmp")) << d;
+  }
+  ASSERT_EQ(light.upAniPic.size(), 3u);
+  EXPECT_EQ(held(light.upAniPic[1]), colourOf("light.upani1.bmp"));
+  EXPECT_EQ(held(light.upAniMask[1]), colourOf("light.upani1.bmp")) << "mode 0: its own mask";
+  EXPECT_EQ(held(light.upAniPic[2]), colourOf("upani2.bmp"));
+}
+
+// A picture of a kind's set stands in only where the first set has one: it never adds what the
+// first set lacks, and a package of such pictures alone has no set at all.
+TEST_F(LoadSkinTest, ASetPictureWithoutItsFirstSetPictureIsNotUsed) {
+  setTxt.set("backOn", "1").set("backMaskMode", "1");
+  picture("dark.back.bmp", 4, 2);
+  picture("dark.backm.bmp", 4, 2);
+  for (int d = 0; d <= 9; ++d) picture("dark." + std::to_string(d) + ".bmp");
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  EXPECT_FALSE(skin.hasSetFor(TaskbarTone::Dark));
+  EXPECT_FALSE(skin.images.backPic.has_value());
+  EXPECT_EQ(skin.compositionSize, (Size{40, 19}));
+  EXPECT_EQ(&imagesForTaskbar(skin, rgb(32, 32, 32)), &skin.images);
+}
+
+// What a reader that knows nothing of the sets loads: the first set of a package with a dark and
+// a light set is, holder for holder, the first set of the same package without them.
+TEST_F(LoadSkinTest, TheFirstSetIsWhatThePackageWithoutItsSetsLoads) {
+  setTxt.set("backOn", "1").set("backMaskMode", "0").set("digitMaskMode", "1");
+  setTxt.set("hourAniOn", "1").set("hourAniScaled", "1").set("hourAniLastFrame", "  11");
+  picture("back.bmp", 3, 2);
+  for (int d = 0; d <= 9; ++d) {
+    picture(std::to_string(d) + ".bmp");
+    picture(std::to_string(d) + "m.bmp");
+  }
+  for (int n = 0; n <= 11; ++n) picture("hani" + std::to_string(n) + ".bmp");
+  const std::map<std::string, std::string> firstOnly = members;
+  for (const auto& [name, bytes] : firstOnly) {
+    picture("dark." + name, name == "back.bmp" ? 3 : 1, name == "back.bmp" ? 2 : 1);
+    picture("light." + name, name == "back.bmp" ? 3 : 1, name == "back.bmp" ? 2 : 1);
+  }
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  ASSERT_TRUE(skin.hasSetFor(TaskbarTone::Dark));
+  ASSERT_TRUE(skin.hasSetFor(TaskbarTone::Light));
+  const LoadedSkin withSets = std::move(skin);
+  const ViewCounters countersWithSets = state.counters;
+
+  members = firstOnly;
+  skin = LoadedSkin{};
+  ASSERT_EQ(load(), LoadOutcome::Loaded);
+  EXPECT_FALSE(skin.hasSetFor(TaskbarTone::Dark));
+  EXPECT_EQ(withSets.compositionSize, skin.compositionSize);
+  EXPECT_EQ(countersWithSets, state.counters);
+  int holders = 0;
+  forEachHolderPair(withSets.images, skin.images, [&holders](const ImageHolder& a,
+                                                             const ImageHolder& b) {
+    EXPECT_TRUE(a == b) << "holder " << holders;
+    ++holders;
+  });
+  EXPECT_EQ(holders, 2 + 20 + 2 + 2 + 24 + 2 + 2);
+  // Every picture of both sets stood in.
+  forEachHolderPair(withSets.imagesFor(TaskbarTone::Dark), withSets.images,
+                    [](const ImageHolder& dark, const ImageHolder& first) {
+                      if (first) {
+                        EXPECT_FALSE(dark.sharesPictureWith(first));
+                      }
+                    });
+}
+
 }  // namespace
 }  // namespace sv

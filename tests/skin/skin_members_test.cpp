@@ -21,8 +21,8 @@ using test::PackageBuilder;
 using test::SetTxtBuilder;
 using test::solidBmp;
 
-// Every holder of two loads, in one order, with what each holds.
-std::vector<std::string> holders(const LoadedSkin& skin) {
+// Every holder of a set of pictures, in one order, with what each holds.
+std::vector<std::string> holders(const SkinImages& i) {
   std::vector<std::string> out;
   const auto add = [&out](const char* group, std::size_t i, const ImageHolder& h) {
     std::string line = std::string(group) + "[" + std::to_string(i) + "] ";
@@ -34,7 +34,6 @@ std::vector<std::string> holders(const LoadedSkin& skin) {
     for (const Pixel p : h->pixels()) line += " " + std::to_string(p);
     out.push_back(line);
   };
-  const SkinImages& i = skin.images;
   add("backPic", 0, i.backPic);
   add("backMask", 0, i.backMask);
   for (std::size_t d = 0; d < 10; ++d) {
@@ -54,6 +53,20 @@ std::vector<std::string> holders(const LoadedSkin& skin) {
   group("mAniMask", i.mAniMask);
   group("sAni", i.sAniPic);
   group("sAniMask", i.sAniMask);
+  return out;
+}
+
+// The first set, each kind's set and the composition's size.
+std::vector<std::string> holders(const LoadedSkin& skin) {
+  std::vector<std::string> out = holders(skin.images);
+  for (const TaskbarTone tone : kTaskbarTones) {
+    out.push_back(std::string("set ") + std::string(toneName(tone)) +
+                  (skin.hasSetFor(tone) ? "" : " none"));
+    if (skin.hasSetFor(tone)) {
+      const std::vector<std::string> set = holders(skin.imagesFor(tone));
+      out.insert(out.end(), set.begin(), set.end());
+    }
+  }
   out.push_back("composition " + std::to_string(skin.compositionSize.width) + "x" +
                 std::to_string(skin.compositionSize.height));
   return out;
@@ -167,6 +180,12 @@ TEST(SkinMembers, APackageInMemoryLoadsAsThroughTheTempCatalog) {
     PackageBuilder p;
     p.member("back.bmp", pic(8, 8, 14));
     cases.push_back({"no set.txt", p.bytes()});
+  }
+  {
+    // A set for dark taskbars beside the first.
+    test::HoledSkin holed;
+    holed.dark = 0x00302010;
+    cases.push_back({"a set for dark taskbars", test::holedSkinPackage(holed)});
   }
   cases.push_back({"nothing at all", ""});
   for (const Case& c : cases) expectSameLoad(c.bytes, c.what);

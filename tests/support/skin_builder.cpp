@@ -1,5 +1,6 @@
 #include "support/skin_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/paths.h"
@@ -78,6 +79,26 @@ std::string plainSkinPackage(const PlainSkin& skin, std::string_view stamp, char
   PackageBuilder package(stamp, flag);
   package.count(3).crlf();
   return addPlainSkin(package, skin).bytes();
+}
+
+std::string holedSkinPackage(const HoledSkin& skin) {
+  const auto holed = [&skin](Pixel colour) {
+    Bitmap b(skin.size.width, skin.size.height, colour);
+    for (int y = 0; y < std::min(skin.hole.height, skin.size.height); ++y) {
+      for (int x = 0; x < std::min(skin.hole.width, skin.size.width); ++x) b.set(x, y, kWhite);
+    }
+    return bmpFile(bmp24(b));
+  };
+  PackageBuilder package;
+  package.count(skin.dark ? 5 : 3).crlf();
+  package.member("set.txt", plainSetTxt().bytes()).crlf();
+  package.member("back.bmp", holed(skin.colour)).crlf();
+  package.member("backm.bmp", holed(kBlack)).crlf();
+  if (skin.dark) {
+    package.member("dark.back.bmp", holed(*skin.dark)).crlf();
+    package.member("dark.backm.bmp", holed(kBlack)).crlf();
+  }
+  return package.bytes();
 }
 
 std::vector<RefusedPackage> makeRefusedPackages(const std::filesystem::path& folder) {

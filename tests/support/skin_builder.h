@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,17 @@ PackageBuilder& addPlainSkin(PackageBuilder& package, const PlainSkin& skin);
 // a line break, the members.
 std::string plainSkinPackage(const PlainSkin& skin, std::string_view stamp = "03000002",
                              char flag = ' ');
+
+// The holed skin: the plain skin whose background leaves a `hole` at its top-left corner
+// transparent (white under a white mask), so that the face's ground shows there; with `dark`, a
+// set for dark taskbars whose background is that colour, with the same hole.
+struct HoledSkin {
+  Pixel colour = kBlack;
+  Size size{60, 20};
+  Size hole{10, 4};
+  std::optional<Pixel> dark;
+};
+std::string holedSkinPackage(const HoledSkin& skin);
 
 // What is no skin package, made in `folder`, each with the message an install (and a try) gives
 // it: a name that is not there, a folder, an empty file, a package without set.txt, and a zip.

@@ -52,6 +52,12 @@ class AuthorToolsTest : public ::testing::Test {
     writeFile(src() / "set.txt", text);
   }
 
+  // A file of the folder written again under another name (a set's folder made if need be).
+  void copyAs(const char* from, const std::string& to) {
+    std::filesystem::create_directories((src() / to).parent_path());
+    writeFile(src() / to, readFile(src() / from));
+  }
+
   qxskin::CheckReport check() {
     EXPECT_EQ(qxskin::packFolder(src(), package(), cp1251Codec()), "");
     return qxskin::checkPackage(package());
@@ -59,6 +65,25 @@ class AuthorToolsTest : public ::testing::Test {
 
   std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
 };
+
+std::string encodeBmp24String(const Bitmap& picture) {
+  const std::vector<std::uint8_t> bytes = encodeBmp24(picture);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The pixel (x, y) of the face `qxskin render` draws of `package` in a 76 x 40 clock on a
+// taskbar of `backdrop`.
+Pixel renderedOn(const std::filesystem::path& package, const std::filesystem::path& work,
+                 const char* backdrop, int x, int y) {
+  const auto bmp = work / "on.bmp";
+  const auto o = qxskin({"render", str(package), "--time", "09:05:07", "--clock", "76x40",
+                         "--backdrop", backdrop, "-o", str(bmp)});
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string bytes = readFile(bmp);
+  const auto decoded = decodeBmp(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return decoded.ok() ? decoded.value().at(x, y) : 0xFFFFFFFF;
+}
 
 TEST_F(AuthorToolsTest, NewGivesAWorkingSkinAtOnce) {
   const std::string setTxt = readFile(src() / "set.txt");
@@ -76,6 +101,16 @@ TEST_F(AuthorToolsTest, NewGivesAWorkingSkinAtOnce) {
       qxskin({"render", str(package()), "--time", "09:05:07", "-o", str(*dir / "face.bmp")});
   ASSERT_EQ(rendered.status, 0) << rendered.err;
   EXPECT_NE(rendered.out.find("48 x 16"), std::string::npos) << rendered.out;
+
+  // Its set for dark taskbars: the background and the digits drawn again, which render shows on
+  // a dark taskbar and not on a light one (the paper at (14 + 2, 12 + 3) of the clock).
+  for (const char* name : {"back.bmp", "0.bmp", "9.bmp"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(src() / "dark" / name)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(src() / "dark" / "0m.bmp")) << "the first set's masks serve";
+  EXPECT_EQ(renderedOn(package(), dir->path(), "0x202020", 16, 15), rgb(36, 40, 52));
+  EXPECT_EQ(renderedOn(package(), dir->path(), "0x9E5A00", 16, 15), rgb(36, 40, 52)) << "an accent";
+  EXPECT_EQ(renderedOn(package(), dir->path(), "0xF3F3F3", 16, 15), rgb(214, 222, 236));
 
   // A folder that is not empty is left alone.
   const auto again = qxskin({"new", str(src())});
@@ -136,6 +171,23 @@ TEST_F(AuthorToolsTest, CheckReportsEachKindOfProblem) {
        "3.bmp is no picture"},
       {"a digit outside the surface", [](AuthorToolsTest& t) { t.setField("minutesUnitsX", "44"); },
        "the minutes units digit at (44, 2) reaches outside"},
+      // A set for dark or light taskbars, picture by picture against the picture of the first
+      // set it stands in for: each that cannot be used, why, and which shows instead.
+      {"a damaged picture of a set",
+       [](AuthorToolsTest& t) { writeFile(t.src() / "dark" / "3.bmp", "BM not a picture"); },
+       "the set for dark taskbars: digit 3: dark.3.bmp is no picture the program can load"},
+      {"a picture of a set of another size",
+       [](AuthorToolsTest& t) { t.copyAs("0.bmp", "dark/back.bmp"); },
+       "dark.back.bmp is 8 x 12, but back.bmp is 48 x 16: it is not used, back.bmp shows there"},
+      {"a picture of a set whose first-set picture is missing",
+       [](AuthorToolsTest& t) { std::filesystem::remove(t.src() / "7.bmp"); },
+       "dark.7.bmp is not used: the first set has no 7.bmp"},
+      {"a picture of a set the skin never asks for",
+       [](AuthorToolsTest& t) { t.copyAs("0.bmp", "dark/upani0.bmp"); },
+       "dark.upani0.bmp is never used: the skin shows no picture upani0.bmp"},
+      {"a mask of another size in a set for light taskbars",
+       [](AuthorToolsTest& t) { t.copyAs("back.bmp", "light/5m.bmp"); },
+       "the set for light taskbars: digit 5 mask: light.5m.bmp is 48 x 16, but 5m.bmp is 8 x 12"},
   };
   for (const Case& c : cases) {
     dir = std::make_unique<TempDir>();
@@ -144,8 +196,44 @@ TEST_F(AuthorToolsTest, CheckReportsEachKindOfProblem) {
     const auto report = check();
     EXPECT_EQ(report.status, qxskin::CheckStatus::Problems) << c.what;
     EXPECT_TRUE(mentions(report.problems, c.reported))
-        << c.what << ": " << (report.problems.empty() ? "(nothing)" : report.problems[0]);
+        << c.what << ": " << (report.problems.empty() ? "(nothing)" : report.problems.back());
   }
+}
+
+// Digits that do not stand out from what is around them by 3:1, on a kind of taskbar the skin
+// has no set for: the starting skin with a transparent background shows its dark digits on the
+// taskbar itself, which does not read on a dark one, with animation on and off. Its set for dark
+// taskbars draws light digits there, and the warning goes; light digits in the first set warn
+// of light taskbars instead.
+TEST_F(AuthorToolsTest, CheckWarnsOfDigitsThatDoNotReadOnAKindOfTaskbarWithoutItsSet) {
+  const std::string clear = encodeBmp24String(Bitmap(48, 16, kWhite));
+  for (const char* back : {"back.bmp", "backm.bmp", "dark/back.bmp"}) writeFile(src() / back, clear);
+  const auto withSet = check();
+  EXPECT_EQ(withSet.status, qxskin::CheckStatus::Clean)
+      << (withSet.problems.empty() ? "" : withSet.problems[0]);
+
+  std::filesystem::remove_all(src() / "dark");
+  const auto withoutSet = check();
+  ASSERT_EQ(withoutSet.problems.size(), 2u);
+  for (const char* animation : {"on", "off"}) {
+    EXPECT_TRUE(mentions(withoutSet.problems,
+                         std::string("on dark taskbars (32, 32, 32), with animation ") +
+                             animation + ", the digits stand out from what is around them by 1.08:1, "
+                             "less than 3.00:1, and the skin has no set for dark taskbars"))
+        << withoutSet.problems[0];
+  }
+  EXPECT_FALSE(mentions(withoutSet.problems, "light taskbars"));
+
+  // Light digits in the first set, drawn for dark taskbars.
+  ASSERT_EQ(qxskin({"new", str(*dir / "other")}).status, 0);
+  for (int d = 0; d <= 9; ++d) {
+    const std::string name = std::to_string(d) + ".bmp";
+    writeFile(src() / name, readFile(*dir / "other" / "dark" / name));
+  }
+  const auto light = check();
+  EXPECT_TRUE(mentions(light.problems, "on light taskbars (243, 243, 243), with animation off"))
+      << (light.problems.empty() ? "(nothing)" : light.problems[0]);
+  EXPECT_FALSE(mentions(light.problems, "on dark taskbars"));
 }
 
 TEST_F(AuthorToolsTest, CheckReportsALargerImageAndAForeignStamp) {

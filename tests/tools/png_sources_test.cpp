@@ -92,7 +92,7 @@ Bitmap programFace(const std::filesystem::path& package) {
   prepareSurfaces(surfaces, skin.compositionSize, skin.compositionSize);
   const FixedClock clock(LocalTime{2003, 1, 1, 3, 9, 5, 7, 0});
   SplitMixRandom random;
-  renderFrame(FrameInputs{state, skin, false, clock, random, kGround}, surfaces);
+  renderFrame(FrameInputs{state, skin.images, false, clock, random, kGround}, surfaces);
   return surfaces.picTempTime;
 }
 
@@ -285,6 +285,85 @@ TEST(PngSources, AGroupThatSharesOneMaskTakesItFromPictureZero) {
             (std::vector<Pixel>{kBlack, kWhite, kBlack, kWhite, kBlack}));
   EXPECT_EQ(bmpMember(members, "sani7m.bmp"), bmpMember(members, "1.bmp"))
       << "an opaque PNG mask is packed as the picture it is";
+}
+
+// The files of a folder "dark" or "light" of the source are that kind's set: each the member of
+// its name behind the kind's prefix, a PNG made into its picture and, by the same mask modes,
+// its mask; a set need not draw every picture, and the package loads with the set in place.
+TEST(PngSources, TheFoldersOfTheSetsPackBehindTheirPrefixes) {
+  TempDir dir;
+  const auto src = dir / "src";
+  std::filesystem::create_directories(src / "Dark");  // found regardless of case
+  std::filesystem::create_directories(src / "light");
+  std::filesystem::create_directories(src / "other");  // not a set: left out
+  writeFile(src / "set.txt", test::plainSetTxt().set("digitMaskMode", "2").bytes());
+  const PngFixture fixture = mixedPicture();
+  writePng(src / "back.png", fixture);
+  writePng(src / "0.png", fixture);
+  writePng(src / "Dark" / "back.png", fixture);
+  writePng(src / "Dark" / "0.png", fixture);
+  writePng(src / "Dark" / "1.png", fixture);
+  writeFile(src / "light" / "7.bmp", encodeBmp24(Bitmap(5, 2, kBlack)));
+  writeFile(src / "other" / "9.bmp", encodeBmp24(Bitmap(5, 2, kBlack)));
+  const auto package = dir / "png.qxs";
+  ASSERT_EQ(qxskin::packFolder(src, package, cp1251Codec()), "");
+  const Members members = membersOf(package);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : members.files) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"0.bmp", "0m.bmp", "back.bmp", "backm.bmp",
+                                             "dark.0.bmp", "dark.0m.bmp", "dark.1.bmp",
+                                             "dark.back.bmp", "dark.backm.bmp", "light.7.bmp",
+                                             "set.txt"}));
+  EXPECT_EQ(bmpMember(members, "dark.0m.bmp"), bmpMember(members, "0m.bmp"));
+  EXPECT_EQ(bmpMember(members, "dark.back.bmp"), bmpMember(members, "back.bmp"));
+}
+
+// A set's files stop the pack as the first set's do, and so do two folders for one kind and a
+// set's file that would be a member of the first set's name.
+TEST(PngSources, ASetsBadSourceStopsThePack) {
+  PngFixture small;
+  small.width = 6;
+  small.height = 4;
+  small.samples.assign(6 * 4 * 4, 200);
+  const std::vector<std::uint8_t> good = encodePng(small);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"a damaged PNG in the set",
+       {{"dark/back.png", std::vector<std::uint8_t>(good.begin(), good.begin() + 50)}},
+       {"back.png\" is a damaged PNG file"}},
+      {"a set's picture of another size than its shared mask",
+       {{"dark/0.png", good}, {"dark/3.bmp", encodeBmp24(Bitmap(7, 4))}},
+       {"3.bmp\" is 7 x 4, but all pictures of the digits in the set for dark taskbars are drawn "
+        "with one mask"}},
+      {"two folders for one set",
+       {{"dark/0.bmp", encodeBmp24(Bitmap(6, 4))}, {"DARK/0.bmp", encodeBmp24(Bitmap(6, 4))}},
+       {"would both be the set for dark taskbars"}},
+      {"a set's file and a file of the folder of one member name",
+       {{"light/2.png", good}, {"light.2.bmp", encodeBmp24(Bitmap(6, 4))}},
+       {"would both be the member light.2.bmp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto src = dir / "src";
+    std::filesystem::create_directory(src);
+    writeFile(src / "set.txt", test::plainSetTxt().set("digitMaskMode", "2").bytes());
+    for (const auto& [name, content] : c.files) {
+      std::filesystem::create_directories((src / name).parent_path());
+      writeFile(src / name, content);
+    }
+#ifdef _WIN32
+    if (std::string(c.what) == "two folders for one set") continue;  // one folder on Windows
+#endif
+    const auto o = qxskin({"pack", str(src), "-o", str(dir / "png.qxs")});
+    EXPECT_EQ(o.status, 1);
+    for (const std::string& m : c.mentions) EXPECT_NE(o.err.find(m), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "png.qxs"));
+  }
 }
 
 TEST(PngSources, ABadSourceStopsThePackAndNothingIsWritten) {

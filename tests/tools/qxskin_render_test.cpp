@@ -63,8 +63,11 @@ class RenderCommandTest : public ::testing::Test {
     prepareSurfaces(surfaces, skin.compositionSize, clockSize.value_or(skin.compositionSize));
     const FixedClock clock(time);
     SplitMixRandom random;
+    // The taskbar's colour is the ground, and its kind picks the set.
+    const Pixel ground = backdrop.value_or(buttonFace);
     for (int i = 0; i < ticks; ++i) {
-      renderFrame(FrameInputs{state, skin, animation, clock, random, buttonFace, 1, backdrop},
+      renderFrame(FrameInputs{state, imagesForTaskbar(skin, ground), animation, clock, random,
+                              ground},
                   surfaces);
     }
     return clockSize ? surfaces.picTime : surfaces.picTempTime;

@@ -74,7 +74,7 @@ class SourceWatchTest : public ::testing::Test {
 
   qxskin::SourceWatch& watch() {
     if (!watch_) {
-      qxskin::WatchSettings settings{src, work / "src.qxs", face, std::nullopt};
+      qxskin::WatchSettings settings{src, work / "src.qxs", face, std::nullopt, backdrop};
       watch_ = std::make_unique<qxskin::SourceWatch>(
           settings, clock,
           [this](const fs::path& package, std::ostream& o, std::ostream&) {
@@ -101,6 +101,7 @@ class SourceWatchTest : public ::testing::Test {
   const fs::path face = dir / "face.bmp";
   std::vector<std::string> authored;
   FixedClock clock{LocalTime{2003, 1, 1, 4, 9, 5, 7, 0}};
+  std::optional<Pixel> backdrop;
   std::ostringstream out, err;
   std::vector<std::string> shown;  // the package's bytes each time it was shown
 
@@ -116,9 +117,9 @@ TEST_F(SourceWatchTest, OneChangePacksAndRendersOnceAfterTheFolderStaysStill) {
   EXPECT_EQ(pollBetween(0, 2000), 0) << "nothing changed";
 
   // An editor that writes the background in two steps, 200 ms apart.
-  save(src / "back.bmp", background(rgb(200, 0, 0)));
+  save(src / "back.bmp", background(rgb(250, 200, 200)));
   EXPECT_EQ(pollBetween(2200, 2200), 0);
-  save(src / "back.bmp", background(rgb(0, 0, 200)));
+  save(src / "back.bmp", background(rgb(200, 220, 250)));
   EXPECT_EQ(pollBetween(2400, 2600), 0) << "not before the folder has stayed still";
   EXPECT_EQ(pollBetween(2800, 6000), 1);
   EXPECT_EQ(watch().rebuilds(), 2);
@@ -143,6 +144,33 @@ TEST_F(SourceWatchTest, OneChangePacksAndRendersOnceAfterTheFolderStaysStill) {
   std::vector<std::string> expected = authored;
   expected.insert(std::lower_bound(expected.begin(), expected.end(), "drafts"), "drafts");
   EXPECT_EQ(listFolder(src), expected) << "the package and its making stay out of the folder";
+}
+
+// The set for dark taskbars is watched with the rest, and a watch on a dark taskbar shows it, as
+// render --backdrop draws it.
+TEST_F(SourceWatchTest, TheSetForDarkTaskbarsIsWatchedAndShownOnADarkTaskbar) {
+  backdrop = rgb(32, 32, 32);
+  ASSERT_TRUE(watch().rebuild()) << err.str();
+  const auto renderedOnDark = [this] {
+    const fs::path package = scratch / "expected.qxs";
+    const fs::path expected = scratch / "expected.bmp";
+    EXPECT_EQ(qxskin({"pack", str(src), "-o", str(package)}).status, 0);
+    EXPECT_EQ(qxskin({"render", str(package), "--time", "09:05:07", "--backdrop", "0x202020",
+                      "-o", str(expected)})
+                  .status,
+              0);
+    return readFile(expected);
+  };
+  EXPECT_EQ(readFile(face), renderedOnDark());
+  EXPECT_NE(readFile(face), renderedNow(src, scratch)) << "the dark set, not the first";
+  save(src / "dark" / "back.bmp", background(rgb(0, 80, 0)));
+  EXPECT_EQ(pollBetween(200, 2000), 1);
+  EXPECT_EQ(readFile(face), renderedOnDark());
+  const std::string shownFace = readFile(face);
+  const auto decoded =
+      decodeBmp(std::span(reinterpret_cast<const std::uint8_t*>(shownFace.data()), shownFace.size()));
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded.value().at(10, 1), rgb(0, 80, 0)) << "the new dark background";
 }
 
 TEST_F(SourceWatchTest, WhatCheckFindsIsPrintedAndTheFaceIsStillTaken) {
@@ -220,6 +248,7 @@ TEST(QxskinWatch, RefusesWhatItCannotWatch) {
       {{"watch", src, "-o", str(dir / "src" / "face.bmp")},
        "must not be in \"" + src + "\": it would be packed into the skin"},
       {{"watch", src, "--clock", "0x3"}, "--clock \"0x3\" is no size WxH"},
+      {{"watch", src, "--backdrop", "dark"}, "--backdrop \"dark\" is no colour 0xBBGGRR"},
       {{"watch", src, "--time", "09:00:00"}, "unknown option \"--time\""},
   };
   for (const auto& [args, said] : cases) {
@@ -227,7 +256,8 @@ TEST(QxskinWatch, RefusesWhatItCannotWatch) {
     EXPECT_EQ(r.status, 1) << said;
     EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
   }
-  EXPECT_EQ(listFolder(dir / "src").size(), 23u) << "nothing was written into it";
+  // The 23 files of qxskin new and its folder "dark".
+  EXPECT_EQ(listFolder(dir / "src").size(), 24u) << "nothing was written into it";
 }
 
 // The command itself, in real time: it builds at once, takes a save, and ends on Ctrl+C with its

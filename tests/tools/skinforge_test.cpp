@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -16,6 +17,9 @@
 #include "core/clock.h"
 #include "core/paths.h"
 #include "forge.h"
+#include "core/colour.h"
+#include "overlay/legibility.h"
+#include "overlay/next_change.h"
 #include "overlay/render_frame.h"
 #include "pack.h"
 #include "skin/load_skin.h"
@@ -120,7 +124,7 @@ class BundledSkinsTest : public ::testing::Test {
     for (int i = 0; i < ticks; ++i) {
       time.millisecond = i * 50 % 1000;
       clock.set(time);
-      renderFrame(FrameInputs{state, f.skin, animation, clock, random, kButtonFace}, surfaces);
+      renderFrame(FrameInputs{state, f.skin.images, animation, clock, random, kButtonFace}, surfaces);
     }
     return surfaces.picTempTime;
   }
@@ -147,6 +151,16 @@ constexpr Intended kIntended[] = {
      "backOn=1 backMaskMode=1 digitMaskMode=1 hoursOn=1 hoursZeroMode=2 minutesOn=1 "
      "minutesZeroMode=2 secondsOn=0 colorCycleOn=0 upAniOn=1 upAniMaskMode=2 upAniDelay=10 "
      "upAniLastFrame=1 downAniOn=0 hourAniOn=0 minuteAniOn=0 secondAniOn=0"},
+    {"analog",
+     "backOn=1 backMaskMode=1 digitMaskMode=1 hoursOn=1 hoursZeroMode=2 minutesOn=1 "
+     "minutesZeroMode=2 secondsOn=0 colorCycleOn=0 upAniOn=0 downAniOn=0 hourAniOn=1 "
+     "hourAniMaskMode=1 hourAniLayer=1 hourAniScaled=0 minuteAniOn=1 minuteAniMaskMode=1 "
+     "minuteAniLayer=1 minuteAniScaled=0 secondAniOn=1 secondAniMaskMode=1 secondAniLayer=2 "
+     "secondAniScaled=0"},
+    {"duo",
+     "backOn=1 backMaskMode=1 digitMaskMode=1 hoursOn=1 hoursZeroMode=2 minutesOn=1 "
+     "minutesZeroMode=2 secondsOn=0 colorCycleOn=0 upAniOn=0 downAniOn=0 hourAniOn=0 "
+     "minuteAniOn=0 secondAniOn=1 secondAniMaskMode=1 secondAniLayer=1 secondAniScaled=0"},
     {"example",
      "backOn=1 backMaskMode=1 digitMaskMode=2 hoursOn=1 hoursZeroMode=2 minutesOn=1 "
      "minutesZeroMode=2 secondsOn=1 secondsZeroMode=2 colorCycleOn=0 upAniOn=1 upAniMaskMode=2 "
@@ -154,7 +168,7 @@ constexpr Intended kIntended[] = {
      "hourAniLayer=1 hourAniScaled=0 minuteAniOn=1 minuteAniLayer=2 minuteAniScaled=1 "
      "minuteAniLastFrame=29 secondAniOn=1 secondAniLayer=1 secondAniScaled=0"},
     {"ink",
-     "backOn=1 backMaskMode=0 digitMaskMode=2 hoursOn=1 hoursZeroMode=1 minutesOn=1 "
+     "backOn=1 backMaskMode=1 digitMaskMode=1 hoursOn=1 hoursZeroMode=1 minutesOn=1 "
      "minutesZeroMode=2 secondsOn=0 colorCycleOn=0 upAniOn=0 downAniOn=0 hourAniOn=0 "
      "minuteAniOn=0 secondAniOn=0"},
     {"lcd",
@@ -272,22 +286,26 @@ bool isPureBlackAndWhite(const Bitmap& b) {
                      [](Pixel p) { return p == kBlack || p == kWhite; });
 }
 
+// And each file of a set for dark or light taskbars draws one of those pictures or masks again,
+// at its size; a set need not draw them all.
 TEST_F(BundledSkinsTest, EveryFileTheLoaderAsksForIsThereAndNothingElse) {
   for (const auto& f : skins()) {
     SCOPED_TRACE(f->name);
     const std::vector<Asked> asked = filesAskedFor(f->settings, f->masks);
     std::set<std::string> expected = {"set.txt"};
     const auto decoded = [&f](const std::string& name) {
-      const std::string content = test::readFile(f->folder / name);
+      const std::string content = test::readFile(f->folder / pathFromUtf8(name));
       const auto bmp = decodeBmp(std::vector<std::uint8_t>(content.begin(), content.end()));
       EXPECT_TRUE(bmp.ok()) << name << " is no picture";
       return bmp.ok() ? bmp.value() : Bitmap();
     };
     const Size face = f->skin.compositionSize;
+    std::map<std::string, Size> sizes;
     for (const Asked& a : asked) {
       expected.insert(a.picture);
       EXPECT_FALSE(a.mask.empty()) << a.picture << " would have no mask";
       const Bitmap picture = decoded(a.picture);
+      sizes[a.picture] = picture.size();
       EXPECT_LE(picture.width(), face.width) << a.picture;
       EXPECT_LE(picture.height(), face.height) << a.picture;
       if (a.mask.empty() || a.mask == a.picture) continue;
@@ -295,8 +313,22 @@ TEST_F(BundledSkinsTest, EveryFileTheLoaderAsksForIsThereAndNothingElse) {
       // A mask of another size than its picture lets part of the picture filter the face, or
       // blanks the face beside it; a grey mask pixel tints what lies beneath.
       const Bitmap mask = decoded(a.mask);
+      sizes[a.mask] = mask.size();
       EXPECT_EQ(mask.size(), picture.size()) << a.mask << " for " << a.picture;
       EXPECT_TRUE(isPureBlackAndWhite(mask)) << a.mask;
+    }
+    for (const TaskbarTone tone : kTaskbarTones) {
+      const std::string set(toneName(tone));
+      if (!std::filesystem::is_directory(f->folder / set)) continue;
+      expected.insert(set);
+      for (const std::string& name : listFolder(f->folder / set)) {
+        ASSERT_TRUE(sizes.count(name)) << set << "/" << name << " draws nothing the skin shows";
+        const Bitmap again = decoded(set + "/" + name);
+        EXPECT_EQ(again.size(), sizes[name]) << set << "/" << name;
+        if (name.ends_with("m.bmp")) {
+          EXPECT_TRUE(isPureBlackAndWhite(again)) << set << "/" << name;
+        }
+      }
     }
     EXPECT_EQ(listFolder(f->folder), std::vector<std::string>(expected.begin(), expected.end()));
   }
@@ -369,11 +401,10 @@ bool ramps(const FixedField& mode, const FixedField& step) {
   return mode.is("1") && step.number().value_or(0) != 0;
 }
 
+// A background that masks itself can only darken what lies beneath it (white leaves the taskbar,
+// every other colour filters it), so it cannot draw what a face needs on a dark taskbar; no
+// bundled skin has one, and the loader's and the primitive's own tests cover it.
 const Feature kFeatures[] = {
-    {"a background that masks itself",
-     [](const SkinSettings& s, const MaskModes& m) {
-       return s.backOn.is("1") && m.backMaskMode.is("0");
-     }},
     {"a background with a mask of its own",
      [](const SkinSettings& s, const MaskModes& m) {
        return s.backOn.is("1") && m.backMaskMode.is("1");
@@ -593,6 +624,55 @@ TEST_F(BundledSkinsTest, ACyclingColourShowsThroughTheBackground) {
     const Bitmap first = face(*f, at(12, 34, 56), 1, true, layers);
     const Bitmap later = face(*f, at(12, 34, 56), 15, true, layers);
     EXPECT_FALSE(first == later) << "the face stays the same from tick to tick";
+  }
+}
+
+// --- On today's taskbars ---------------------------------------------------------------------
+
+// Every bundled skin reads on a dark, a light and an accent-coloured taskbar, with animation on
+// and off, from the set the program shows there: its digits stand out from what is around them
+// by 3:1 or more (overlay/legibility.h), at a few times and, with animation on, through the
+// first minute. And no pixel of the face, its margins included, is a button-face colour: what
+// the skin leaves transparent shows the taskbar, and no picture paints the classic grey.
+TEST_F(BundledSkinsTest, EverySkinReadsOnDarkLightAndAccentTaskbarsWithAnimationOnAndOff) {
+  struct Bar {
+    const char* what;
+    Pixel colour;
+  };
+  const Bar bars[] = {{"dark", rgb(32, 32, 32)}, {"light", rgb(243, 243, 243)},
+                      {"accent", rgb(0, 90, 158)}};
+  const Pixel buttonFaces[] = {rgb(212, 208, 200), rgb(240, 240, 240), rgb(245, 245, 245)};
+  const LocalTime times[] = {at(9, 5, 7), at(18, 42, 36), at(23, 59, 58), at(0, 0, 0)};
+  for (const auto& f : skins()) {
+    for (const Bar& bar : bars) {
+      const SkinImages& images = f->skin.imagesFor(taskbarTone(bar.colour));
+      for (const bool animation : {true, false}) {
+        SCOPED_TRACE(f->name + " on a " + bar.what + " taskbar, animation " +
+                     (animation ? "on" : "off"));
+        const auto ratio = leastDigitContrast(f->state, images, f->skin.compositionSize,
+                                              bar.colour, animation, times);
+        ASSERT_TRUE(ratio) << "no digit shows";
+        EXPECT_GE(*ratio, kReadableContrast);
+        for (const LocalTime& t : times) {
+          for (const int ticks : {1, 7, 40}) {
+            SkinState state = f->state;
+            OverlaySurfaces surfaces;
+            const Size face = f->skin.compositionSize;
+            prepareSurfaces(surfaces, face, Size{face.width + 8, face.height + 8});
+            if (ticks > 1) advanceCounters(state, animation, ticks - 1);
+            FixedClock clock(t);
+            SplitMixRandom random;
+            renderFrame(FrameInputs{state, images, animation, clock, random, bar.colour},
+                        surfaces);
+            for (const Pixel p : surfaces.picTime.pixels()) {
+              ASSERT_TRUE(std::find(std::begin(buttonFaces), std::end(buttonFaces), p) ==
+                          std::end(buttonFaces))
+                  << "a button-face pixel 0x" << std::hex << p;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

@@ -9,6 +9,9 @@
 #include <variant>
 
 #include "commands.h"
+#include "core/colour.h"
+#include "face.h"
+#include "overlay/legibility.h"
 #include "core/bmp.h"
 #include "core/byte_io.h"
 #include "core/paths.h"
@@ -16,6 +19,7 @@
 #include "skin/load_skin.h"
 #include "skin/package.h"
 #include "skin/skin_settings.h"
+#include "skin/taskbar_tone.h"
 
 namespace sv::qxskin {
 namespace {
@@ -39,6 +43,12 @@ class MemorySink final : public MemberSink {
   const std::vector<std::uint8_t>* find(std::string_view name) const {
     const auto it = files_.find(lowered(name));
     return it == files_.end() ? nullptr : &it->second;
+  }
+  // The names of the members, in lower case.
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& [name, bytes] : files_) all.push_back(name);
+    return all;
   }
 
   std::vector<std::string> dropped;
@@ -106,6 +116,7 @@ class Checker {
                        s_.minuteAniLastFrame, modes_.minuteAniMaskMode, "minuteAni", "mani", 59);
     checkTimeAnimation("second", s_.secondAniOn, s_.secondAniLayer, s_.secondAniScaled,
                        s_.secondAniLastFrame, modes_.secondAniMaskMode, "secondAni", "sani", 59);
+    for (const TaskbarTone tone : kTaskbarTones) checkSet(tone);
   }
 
  private:
@@ -141,6 +152,7 @@ class Checker {
 
   std::optional<Bitmap> image(const std::string& file, const std::string& role) {
     const auto* bytes = files_.find(file);
+    asked_.emplace(lowered(file), Asked{role, std::nullopt});
     if (!bytes) {
       report(role + ": " + file + " is missing");
       return std::nullopt;
@@ -152,6 +164,7 @@ class Checker {
       return std::nullopt;
     }
     Bitmap b = std::move(decoded).value();
+    asked_[lowered(file)].size = b.size();
     if (b.width() > composition_.width || b.height() > composition_.height) {
       report(role + ": " + file + " is " + std::to_string(b.width()) + " x " +
              std::to_string(b.height()) + ", larger than the " +
@@ -340,8 +353,49 @@ class Checker {
     }
   }
 
+  // A kind's set: each of its members stands in for the first-set picture of its name, which the
+  // skin must ask for and have, of the same size; the set may lack any picture.
+  void checkSet(TaskbarTone tone) {
+    const std::string prefix(toneMemberPrefix(tone));
+    const std::string set = "the set for " + std::string(toneName(tone)) + " taskbars";
+    for (const std::string& name : files_.names()) {
+      if (!name.starts_with(prefix)) continue;
+      const std::string partner = name.substr(prefix.size());
+      const auto asked = asked_.find(partner);
+      if (asked == asked_.end()) {
+        report(set + ": " + name + " is never used: the skin shows no picture " + partner);
+        continue;
+      }
+      const std::string& role = asked->second.role;
+      auto decoded = decodeBmp(*files_.find(name));
+      if (!decoded) {
+        report(set + ": " + role + ": " + name + " is no picture the program can load (" +
+               std::string(describe(decoded.error())) + "); " + partner + " shows there");
+        continue;
+      }
+      const Size size = decoded.value().size();
+      if (!asked->second.size) {
+        report(set + ": " + role + ": " + name + " is not used: the first set has no " +
+               partner + " that it could stand in for");
+      } else if (size != *asked->second.size) {
+        report(set + ": " + role + ": " + name + " is " + std::to_string(size.width) + " x " +
+               std::to_string(size.height) + ", but " + partner + " is " +
+               std::to_string(asked->second.size->width) + " x " +
+               std::to_string(asked->second.size->height) + ": it is not used, " + partner +
+               " shows there");
+      }
+    }
+  }
+
   const MemorySink& files_;
   std::vector<std::string>& problems_;
+  // The pictures the load asks for, by lower-case name: what they are for, and their size when
+  // they load.
+  struct Asked {
+    std::string role;
+    std::optional<Size> size;
+  };
+  std::map<std::string, Asked> asked_;
   SkinSettings s_;
   ViewCounters counters_;
   MaskModes modes_;
@@ -379,6 +433,52 @@ void checkMembers(ByteStream& stream, const std::optional<std::string>& foreignS
   report.status = report.problems.empty() ? CheckStatus::Clean : CheckStatus::Problems;
 }
 
+// The taskbars the contrast of the digits is checked on, one of each kind.
+struct CheckedTaskbar {
+  TaskbarTone tone;
+  Pixel colour;
+  const char* colourText;
+};
+constexpr CheckedTaskbar kCheckedTaskbars[] = {
+    {TaskbarTone::Dark, rgb(32, 32, 32), "(32, 32, 32)"},
+    {TaskbarTone::Light, rgb(243, 243, 243), "(243, 243, 243)"},
+};
+
+std::string ratioText(double ratio) {
+  std::ostringstream text;
+  text.precision(2);
+  text << std::fixed << ratio << ":1";
+  return text.str();
+}
+
+// For each kind of taskbar the skin has no set for: whether the digits of its first set, which
+// shows there, stand out from what is around them by the contrast text needs, with animation on
+// and off.
+void checkReadability(const std::filesystem::path& package, CheckReport& report) {
+  std::ostringstream ignored;  // a package that does not load has said so already
+  const std::unique_ptr<ToolFace> face = ToolFace::load(package, std::nullopt, "check", ignored);
+  if (!face) return;
+  LocalTime first, second;
+  first.hour = 9, first.minute = 5, first.second = 7;
+  second.hour = 18, second.minute = 42, second.second = 36;
+  const LocalTime times[] = {first, second};
+  for (const CheckedTaskbar& bar : kCheckedTaskbars) {
+    if (face->skin().hasSetFor(bar.tone)) continue;
+    for (const bool animation : {true, false}) {
+      const auto ratio = leastDigitContrast(face->state(), face->skin().images,
+                                            face->compositionSize(), bar.colour, animation, times);
+      if (!ratio || *ratio >= kReadableContrast) continue;
+      const std::string kind(toneName(bar.tone));
+      report.problems.push_back(
+          "on " + kind + " taskbars " + bar.colourText + ", with animation " +
+          (animation ? "on" : "off") + ", the digits stand out from what is around them by " +
+          ratioText(*ratio) + ", less than " + ratioText(kReadableContrast) +
+          ", and the skin has no set for " + kind + " taskbars (its pictures go in a folder \"" +
+          kind + "\" of the source)");
+    }
+  }
+}
+
 }  // namespace
 
 CheckReport checkPackage(const std::filesystem::path& package) {
@@ -397,6 +497,8 @@ CheckReport checkPackage(const std::filesystem::path& package) {
   checkMembers(
       stream, version.mismatch ? std::optional<std::string>(version.mismatch->stamp) : std::nullopt,
       report);
+  checkReadability(package, report);
+  report.status = report.problems.empty() ? CheckStatus::Clean : CheckStatus::Problems;
   return report;
 }
 
@@ -419,6 +521,11 @@ CheckReport checkSourceFolder(const std::filesystem::path& folder) {
   // qxskin writes the accepted stamp.
   ByteStream stream(bytes);
   checkMembers(stream, std::nullopt, report);
+  // The package it packs to, loaded as the program loads it.
+  const TempFolder temp("qxskin-check-");
+  const std::filesystem::path package = temp.path() / "checked.qxs";
+  if (!temp.path().empty() && writeBytes(package, bytes)) checkReadability(package, report);
+  report.status = report.problems.empty() ? CheckStatus::Clean : CheckStatus::Problems;
   return report;
 }
 

@@ -271,7 +271,11 @@ ToolFace::~ToolFace() = default;
 void ToolFace::tick(const LocalTime& time, bool animation, Pixel buttonFace,
                     std::optional<Pixel> backdrop) {
   const FixedClock clock(time);
-  renderFrame(FrameInputs{state_, skin_, animation, clock, random_, buttonFace, 1, backdrop},
+  // As the program shows a face on its taskbar: the taskbar's colour is the ground, and the set
+  // is the one for its kind, kept while the colour wavers about the middle.
+  const Pixel ground = backdrop.value_or(buttonFace);
+  tone_ = taskbarTone(ground, tone_);
+  renderFrame(FrameInputs{state_, skin_.imagesFor(*tone_), animation, clock, random_, ground},
               surfaces_);
 }
 

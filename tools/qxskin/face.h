@@ -99,11 +99,15 @@ class ToolFace {
                                         std::ostream& err);
   ~ToolFace();
 
-  // One tick of the render timer at the given time; `backdrop` around the face on the clock.
+  // One tick of the render timer at the given time, on a taskbar of the colour `backdrop` (none:
+  // the button face): the ground of the face and around it, and the kind that picks the set.
   void tick(const LocalTime& time, bool animation, Pixel buttonFace,
             std::optional<Pixel> backdrop = std::nullopt);
 
   const Bitmap& face() const { return surfaces_.picTempTime; }
+  // The skin as the load left it (the state moves on with each tick).
+  const SkinState& state() const { return state_; }
+  const LoadedSkin& skin() const { return skin_; }
   const Bitmap& clock() const { return surfaces_.picTime; }
   Size compositionSize() const { return skin_.compositionSize; }
 
@@ -115,6 +119,7 @@ class ToolFace {
   LoadedSkin skin_;
   OverlaySurfaces surfaces_;
   SplitMixRandom random_;
+  std::optional<TaskbarTone> tone_;
 };
 
 }  // namespace sv::qxskin

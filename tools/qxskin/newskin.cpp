@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "face.h"
 #include "skin/set_txt_writer.h"
+#include "skin/taskbar_tone.h"
 
 namespace sv::qxskin {
 namespace {
@@ -35,12 +36,15 @@ constexpr int kDigitWidth = 3 * kScale + 2;  // one pixel of room on each side
 constexpr int kDigitHeight = 5 * kScale + 2;
 constexpr int kFaceWidth = 48;
 constexpr int kFaceHeight = 16;
-constexpr Pixel kInk = rgb(24, 24, 32);
-constexpr Pixel kPaper = rgb(214, 222, 236);
-constexpr Pixel kFrame = rgb(120, 132, 160);
+// The colours of the face, and of its set for dark taskbars.
+struct Palette {
+  Pixel ink, paper, frame;
+};
+constexpr Palette kLightFace{rgb(24, 24, 32), rgb(214, 222, 236), rgb(120, 132, 160)};
+constexpr Palette kDarkFace{rgb(226, 232, 242), rgb(36, 40, 52), rgb(92, 104, 130)};
 
 // Picture and mask of a digit: the picture on a white ground, the mask black where it is solid.
-std::pair<Bitmap, Bitmap> digitSprite(int d) {
+std::pair<Bitmap, Bitmap> digitSprite(int d, const Palette& colours) {
   Bitmap picture(kDigitWidth, kDigitHeight, kWhite);
   Bitmap mask(kDigitWidth, kDigitHeight, kWhite);
   for (int row = 0; row < 5; ++row) {
@@ -51,7 +55,7 @@ std::pair<Bitmap, Bitmap> digitSprite(int d) {
       for (int dy = 0; dy < kScale; ++dy) {
         for (int dx = 0; dx < kScale; ++dx) {
           const int x = 1 + col * kScale + dx, y = 1 + row * kScale + dy;
-          picture.set(x, y, kInk);
+          picture.set(x, y, colours.ink);
           mask.set(x, y, kBlack);
         }
       }
@@ -60,21 +64,21 @@ std::pair<Bitmap, Bitmap> digitSprite(int d) {
   return {picture, mask};
 }
 
-// A light panel with a one-pixel frame and an opaque mask.
-std::pair<Bitmap, Bitmap> background() {
-  Bitmap picture(kFaceWidth, kFaceHeight, kPaper);
+// A panel with a one-pixel frame and an opaque mask.
+std::pair<Bitmap, Bitmap> background(const Palette& colours) {
+  Bitmap picture(kFaceWidth, kFaceHeight, colours.paper);
   for (int x = 0; x < kFaceWidth; ++x) {
-    picture.set(x, 0, kFrame);
-    picture.set(x, kFaceHeight - 1, kFrame);
+    picture.set(x, 0, colours.frame);
+    picture.set(x, kFaceHeight - 1, colours.frame);
   }
   for (int y = 0; y < kFaceHeight; ++y) {
-    picture.set(0, y, kFrame);
-    picture.set(kFaceWidth - 1, y, kFrame);
+    picture.set(0, y, colours.frame);
+    picture.set(kFaceWidth - 1, y, colours.frame);
   }
   // The colon between hours and minutes belongs to the background.
   for (int y : {5, 9}) {
-    picture.set(23, y, kInk);
-    picture.set(24, y, kInk);
+    picture.set(23, y, colours.ink);
+    picture.set(24, y, colours.ink);
   }
   return {picture, Bitmap(kFaceWidth, kFaceHeight, kBlack)};
 }
@@ -156,14 +160,23 @@ int newCommand(Args args, std::ostream& out, std::ostream& err) {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
   const std::string setTxt = templateSetTxt();
   files.emplace_back("set.txt", std::vector<std::uint8_t>(setTxt.begin(), setTxt.end()));
-  const auto [back, backMask] = background();
+  const auto [back, backMask] = background(kLightFace);
   files.emplace_back("back.bmp", encodeBmp24(back));
   files.emplace_back("backm.bmp", encodeBmp24(backMask));
   for (int d = 0; d <= 9; ++d) {
-    const auto [picture, mask] = digitSprite(d);
+    const auto [picture, mask] = digitSprite(d, kLightFace);
     files.emplace_back(std::to_string(d) + ".bmp", encodeBmp24(picture));
     files.emplace_back(std::to_string(d) + "m.bmp", encodeBmp24(mask));
   }
+  // The set for dark taskbars: the pictures again in dark colours; their masks are the same, so
+  // the first set's serve.
+  const std::string dark(toneName(TaskbarTone::Dark));
+  files.emplace_back(dark + "/back.bmp", encodeBmp24(background(kDarkFace).first));
+  for (int d = 0; d <= 9; ++d) {
+    files.emplace_back(dark + "/" + std::to_string(d) + ".bmp",
+                       encodeBmp24(digitSprite(d, kDarkFace).first));
+  }
+  std::filesystem::create_directory(folder / dark, ec);
   for (const auto& [name, bytes] : files) {
     if (!writeBytes(folder / name, bytes)) {
       err << "qxskin new: " << quoted(folder / name) << ": cannot be written\n";
@@ -171,7 +184,8 @@ int newCommand(Args args, std::ostream& out, std::ostream& err) {
     }
   }
   out << "wrote a skin to start from into " << quoted(folder) << " (" << files.size()
-      << " files); qxskin pack " << args[0] << " -o NAME.qxs makes it a package\n";
+      << " files, those of its set for dark taskbars in " << quoted(folder / dark)
+      << "); qxskin pack " << args[0] << " -o NAME.qxs makes it a package\n";
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "png_source.h"
 #include "skin/package.h"
 #include "skin/skin_settings.h"
+#include "skin/taskbar_tone.h"
 
 namespace sv::qxskin {
 namespace {
@@ -78,14 +79,26 @@ const Group kGroups[] = {
 struct Role {
   const Group* group = nullptr;
   int number = 0;
+  std::string_view set;  // "" for the first set, a kind's member prefix ("dark.") for its set
 };
 
-// The group and number of a picture by its name without extension (lower case): "back", a digit
-// "0" to "9", or a frame such as "upani12" (decimal, no leading zero).
-std::optional<Role> roleOf(std::string_view base) {
+// The set a picture's name (lower case) belongs to: a kind's member prefix, or "".
+std::string_view setOf(std::string_view name) {
+  for (const TaskbarTone tone : kTaskbarTones) {
+    if (name.starts_with(toneMemberPrefix(tone))) return toneMemberPrefix(tone);
+  }
+  return {};
+}
+
+// The group and number of a picture by its name without extension (lower case), in its set:
+// "back", a digit "0" to "9", or a frame such as "upani12" (decimal, no leading zero), each
+// behind a kind's member prefix in that kind's set.
+std::optional<Role> roleOf(std::string_view name) {
+  const std::string_view set = setOf(name);
+  const std::string_view base = name.substr(set.size());
   for (const Group& g : kGroups) {
     if (!g.numbered) {
-      if (base == g.prefix) return Role{&g, 0};
+      if (base == g.prefix) return Role{&g, 0, set};
       continue;
     }
     if (!base.starts_with(g.prefix)) continue;
@@ -95,7 +108,7 @@ std::optional<Role> roleOf(std::string_view base) {
       continue;
     }
     const int n = std::stoi(std::string(digits));
-    if (n <= g.largestNumber) return Role{&g, n};
+    if (n <= g.largestNumber) return Role{&g, n, set};
   }
   return std::nullopt;
 }
@@ -187,10 +200,43 @@ class Planner {
   std::string list() {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder_, ec)) return quoted(folder_) + ": not a folder";
+    // The folder's own files are the first set; the files of a folder "dark" or "light" in it
+    // (any case) are that kind's set, each the member of its name behind the kind's prefix.
+    std::vector<std::pair<std::filesystem::path, std::string_view>> sources = {{folder_, ""}};
     for (std::filesystem::directory_iterator it(folder_, ec), end; it != end; it.increment(ec)) {
       if (ec) break;
+      if (!it->is_directory(ec)) continue;
+      const std::string name = lowered(pathToUtf8(it->path().filename()));
+      for (const TaskbarTone tone : kTaskbarTones) {
+        if (name != toneName(tone)) continue;
+        for (const auto& [path, prefix] : sources) {
+          if (prefix == toneMemberPrefix(tone)) {
+            return quoted(path) + " and " + quoted(it->path()) + " would both be the set for " +
+                   std::string(toneName(tone)) + " taskbars: keep one of them";
+          }
+        }
+        sources.emplace_back(it->path(), toneMemberPrefix(tone));
+      }
+    }
+    if (ec) return quoted(folder_) + ": " + ec.message();
+    for (const auto& [path, prefix] : sources) {
+      if (std::string failure = listFiles(path, prefix); !failure.empty()) return failure;
+    }
+    std::sort(files_.begin(), files_.end(), [](const SourceFile& a, const SourceFile& b) {
+      return byteLess(a.ansiName, b.ansiName);
+    });
+    for (std::size_t i = 0; i < files_.size(); ++i) byName_[lowered(files_[i].ansiName)] = i;
+    return {};
+  }
+
+  // The regular files of `from` (not its sub-folders), each the member of its name behind
+  // `prefix`.
+  std::string listFiles(const std::filesystem::path& from, std::string_view prefix) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(from, ec), end; it != end; it.increment(ec)) {
+      if (ec) break;
       if (!it->is_regular_file(ec)) continue;
-      const std::string utf8 = pathToUtf8(it->path().filename());
+      const std::string utf8 = std::string(prefix) + pathToUtf8(it->path().filename());
       const auto ansi = codec_.fromUtf8(utf8);
       if (!ansi) return quoted(it->path()) + ": the name has characters the ANSI code page lacks";
       if (!isPlainMemberName(*ansi)) {
@@ -199,7 +245,8 @@ class Planner {
       }
       // A PNG's member is "NAME.bmp", and its mask "NAMEm.bmp", a byte longer.
       if (ansi->size() + (endsWithPng(*ansi) ? 1 : 0) >= kTagValueLimit) {
-        return quoted(it->path()) + ": the name is longer than 1024 bytes";
+        return quoted(it->path()) + ": the name is longer than 1024 bytes" +
+               (prefix.empty() ? "" : " behind \"" + std::string(prefix) + "\"");
       }
       const std::uintmax_t size = it->file_size(ec);
       if (ec) return quoted(it->path()) + ": " + ec.message();
@@ -208,11 +255,7 @@ class Planner {
       }
       files_.push_back({*ansi, it->path(), size});
     }
-    if (ec) return quoted(folder_) + ": " + ec.message();
-    std::sort(files_.begin(), files_.end(), [](const SourceFile& a, const SourceFile& b) {
-      return byteLess(a.ansiName, b.ansiName);
-    });
-    for (std::size_t i = 0; i < files_.size(); ++i) byName_[lowered(files_[i].ansiName)] = i;
+    if (ec) return quoted(from) + ": " + ec.message();
     return {};
   }
 
@@ -305,46 +348,63 @@ class Planner {
                quoted(mask->path) + " is " + sizeText(*size) + ": make them one size";
       }
     }
-    for (const Group& g : kGroups) {
-      if (!g.sharesMask || !modeIs(g, "2")) continue;
-      // The group's pictures, by number, and whether a PNG is among them or made the mask.
-      bool png = false;
-      std::map<int, const SourceFile*> pictures;
-      for (const SourceFile& f : files_) {
-        const bool isPng = endsWithPng(f.ansiName);
-        const std::string base = f.ansiName.substr(0, f.ansiName.size() - 4);
-        if (!isPng && lowered(f.ansiName.substr(base.size())) != ".bmp") continue;
-        const auto role = roleOf(lowered(base));
-        if (!role || role->group != &g) continue;
-        pictures[role->number] = &f;
-        png = png || isPng;
-      }
-      if (!png) continue;
-      const std::string stem = std::string(g.prefix) + "0m";
-      const SourceFile* maskFile = find(stem + ".bmp");
-      if (!maskFile) maskFile = find(stem + ".png");
-      std::optional<Size> maskSize;
-      std::string maskText;
-      if (maskFile) {
-        maskSize = pictureSize(*maskFile);
-        maskText = "its mask " + quoted(maskFile->path);
-      } else if (const auto first = pictures.find(0);
-                 first != pictures.end() && endsWithPng(first->second->ansiName)) {
-        maskSize = pictureSize(*first->second);
-        maskText = "the mask " + stem + ".bmp made from " + quoted(first->second->path);
-      }
-      if (!maskSize) continue;
-      for (const auto& [n, file] : pictures) {
-        const auto size = pictureSize(*file);
-        if (size && *size != *maskSize) {
-          return quoted(file->path) + " is " + sizeText(*size) + ", but all pictures of " +
-                 std::string(g.what) + " are drawn with one mask (" + std::string(g.modeName) +
-                 " \"2\"), " + maskText + ", which is " + sizeText(*maskSize) +
-                 ": make them all that size";
+    for (const std::string_view set : {std::string_view(), toneMemberPrefix(TaskbarTone::Light),
+                                       toneMemberPrefix(TaskbarTone::Dark)}) {
+      for (const Group& g : kGroups) {
+        if (g.sharesMask && modeIs(g, "2")) {
+          if (std::string failure = checkSharedMask(g, set); !failure.empty()) return failure;
         }
       }
     }
     return {};
+  }
+
+  // The pictures of group `g` in one set, drawn with the one mask of its picture 0.
+  std::string checkSharedMask(const Group& g, std::string_view set) {
+    // The group's pictures, by number, and whether a PNG is among them or made the mask.
+    bool png = false;
+    std::map<int, const SourceFile*> pictures;
+    for (const SourceFile& f : files_) {
+      const bool isPng = endsWithPng(f.ansiName);
+      const std::string base = f.ansiName.substr(0, f.ansiName.size() - 4);
+      if (!isPng && lowered(f.ansiName.substr(base.size())) != ".bmp") continue;
+      const auto role = roleOf(lowered(base));
+      if (!role || role->group != &g || role->set != set) continue;
+      pictures[role->number] = &f;
+      png = png || isPng;
+    }
+    if (!png) return {};
+    const std::string stem = std::string(set) + std::string(g.prefix) + "0m";
+    const SourceFile* maskFile = find(stem + ".bmp");
+    if (!maskFile) maskFile = find(stem + ".png");
+    std::optional<Size> maskSize;
+    std::string maskText;
+    if (maskFile) {
+      maskSize = pictureSize(*maskFile);
+      maskText = "its mask " + quoted(maskFile->path);
+    } else if (const auto first = pictures.find(0);
+               first != pictures.end() && endsWithPng(first->second->ansiName)) {
+      maskSize = pictureSize(*first->second);
+      maskText = "the mask " + stem + ".bmp made from " + quoted(first->second->path);
+    }
+    if (!maskSize) return {};
+    for (const auto& [n, file] : pictures) {
+      const auto size = pictureSize(*file);
+      if (size && *size != *maskSize) {
+        return quoted(file->path) + " is " + sizeText(*size) + ", but all pictures of " +
+               std::string(g.what) + (set.empty() ? "" : " in the " + setWords(set)) +
+               " are drawn with one mask (" + std::string(g.modeName) + " \"2\"), " + maskText +
+               ", which is " + sizeText(*maskSize) + ": make them all that size";
+      }
+    }
+    return {};
+  }
+
+  static std::string setWords(std::string_view set) {
+    for (const TaskbarTone tone : kTaskbarTones) {
+      if (set == toneMemberPrefix(tone)) return "set for " + std::string(toneName(tone)) + " taskbars";
+    }
+    return "first set";
   }
 
   std::optional<Size> pictureSize(const SourceFile& file) const {

@@ -176,8 +176,12 @@ const std::vector<Command>& commands() {
        unpackCommand},
       {"pack", "qxskin pack DIR -o PACKAGE", "write a skin package from a folder",
        "Writes PACKAGE with the stamp 03000002, a count tag and one member per regular file of\n"
-       "DIR (sub-folders are left out), in ascending name order. File names must be writable in\n"
-       "the ANSI code page and be plain Windows file names.\n"
+       "DIR, in ascending name order. File names must be writable in the ANSI code page and be\n"
+       "plain Windows file names. The files of a folder DIR/dark or DIR/light are the skin's set\n"
+       "for dark or for light taskbars: each goes in as \"dark.NAME\" or \"light.NAME\" and stands\n"
+       "in, on such a taskbar, for the picture NAME of the skin (of its size); a set may draw any\n"
+       "of the pictures again, PNG or BMP, with masks made as below. Other sub-folders are left\n"
+       "out.\n"
        "A picture may be NAME.png wherever NAME.bmp may stand (any kind of PNG; gamma and colour\n"
        "profiles are not applied). It is packed as NAME.bmp, 24-bit, its transparent pixels "
        "white.\n"
@@ -193,19 +197,21 @@ const std::vector<Command>& commands() {
        packCommand},
       {"render",
        "qxskin render PACKAGE --time HH:MM:SS [--date YYYY-MM-DD] [--ticks N]\n"
-       "                     [--animation on|off] [--clock WxH [--backdrop 0xBBGGRR]]\n"
+       "                     [--animation on|off] [--clock WxH] [--backdrop 0xBBGGRR]\n"
        "                     [--button-face 0xBBGGRR] -o OUT",
        "draw the clock face of a skin package at a given time",
        "Loads PACKAGE exactly as the program does (in a temporary application folder), draws N\n"
        "frames (default 1) at the given time and date (default 2003-01-01), 50 ms apart as far as\n"
        "the animations go, and writes the composed face after the last frame. With --clock WxH it\n"
        "writes the visible surface of that size instead: the face centred on the taskbar's colour\n"
-       "around the clock, unscaled and cut off where it is larger; --backdrop sets that colour\n"
-       "(default: the button-face colour, as on the classic theme), so a face can be seen as it\n"
-       "sits on a dark, a light or an accent-coloured taskbar. --animation off draws what the\n"
-       "program draws with animation switched off: no colour cycling, no animation layers.\n"
-       "--button-face sets the system colour the face is cleared with (default 0xF0F0F0; red is\n"
-       "the lowest byte). OUT ending in .bmp gets a 24-bit BMP"
+       "around the clock, unscaled and cut off where it is larger. --backdrop sets the taskbar's\n"
+       "colour (default: the button-face colour, as on the classic theme), so a face can be seen\n"
+       "as it sits on a dark, a light or an accent-coloured taskbar: what the skin leaves\n"
+       "transparent shows it, and the skin's set for that kind of taskbar is drawn, as the\n"
+       "program draws it there. --animation off draws what the program draws with animation\n"
+       "switched off: no colour cycling, no animation layers. --button-face sets the system\n"
+       "colour a face stands on where the taskbar's is not known (default 0xF0F0F0; red is the\n"
+       "lowest byte). OUT ending in .bmp gets a 24-bit BMP"
 #ifdef SV_QXSKIN_PNG_GIF
        ", .png a PNG"
 #endif
@@ -221,7 +227,12 @@ const std::vector<Command>& commands() {
        "field that does not parse where it is used, a missing or broken picture or mask of a\n"
        "frame that will be loaded, an image larger than the composition surface, a digit that\n"
        "reaches outside it, a version stamp other than 03000002, a member name that is never\n"
-       "extracted. Files are found regardless of case, as on Windows.\n"
+       "extracted; a picture of the set for dark or light taskbars that is damaged, of another\n"
+       "size than the picture it stands in for, without one, or never asked for; and, for dark\n"
+       "(32, 32, 32) and for light (243, 243, 243) taskbars where the skin has no set of its own,\n"
+       "digits that stand out from what is around them by less than 3:1 (the contrast ratio of\n"
+       "relative luminance), with animation on or off. Files are found regardless of case, as\n"
+       "on Windows.\n"
        "A source folder DIR is checked as the package qxskin pack makes of it, and each PNG with\n"
        "partly transparent pixels is named first, with how many the mask's threshold makes solid\n"
        "and how many transparent.\n"
@@ -230,25 +241,26 @@ const std::vector<Command>& commands() {
       {"new", "qxskin new DIR", "start a skin source folder",
        "Writes into DIR (new or empty) a set.txt with every field at its byte position and a\n"
        "label beside it, and placeholder bitmaps: a 48 x 16 background with its mask and the\n"
-       "digits 0 to 9 with their masks. qxskin pack DIR -o NAME.qxs then gives a working skin\n"
-       "that shows HH:MM; edit the bitmaps and fields from there.\n",
+       "digits 0 to 9 with their masks, and in DIR/dark the same background and digits drawn\n"
+       "for dark taskbars. qxskin pack DIR -o NAME.qxs then gives a working skin that shows\n"
+       "HH:MM on every taskbar; edit the bitmaps and fields from there.\n",
        newCommand},
 #ifdef SV_QXSKIN_PNG_GIF
       // giflib is there in the native build only.
       {"preview",
        "qxskin preview PACKAGE --from HH:MM:SS --seconds S [--date YYYY-MM-DD]\n"
-       "       [--animation on|off] [--clock WxH [--backdrop 0xBBGGRR]] [--button-face 0xBBGGRR]\n"
+       "       [--animation on|off] [--clock WxH] [--backdrop 0xBBGGRR] [--button-face 0xBBGGRR]\n"
        "       -o OUT.gif",
        "an animated GIF of the running face",
        "Loads PACKAGE as the program does and writes an animated GIF of the face as it would\n"
        "run from the given time on, 20 frames a second (one per tick of the render timer), for\n"
-       "S seconds (1 to 600). --clock WxH shows the face centred in a clock of that size, on the\n"
-       "--backdrop colour (as render does). Each\n"
+       "S seconds (1 to 600). --clock WxH shows the face centred in a clock of that size;\n"
+       "--backdrop is the taskbar's colour and picks the set, as render takes it. Each\n"
        "frame has a colour table of its own; one of more than 256 colours is reduced to 3-3-2\n"
        "bits per channel.\n",
        previewCommand},
 #endif
-      {"watch", "qxskin watch SRC [--clock WxH] [-o FACE]",
+      {"watch", "qxskin watch SRC [--clock WxH] [--backdrop 0xBBGGRR] [-o FACE]",
        "pack, check and show a skin source folder on every change",
        "Packs SRC, prints what check finds and renders the face at the time of now, then does it\n"
        "again each time a file of SRC changes (a look a few times a second; one rebuild once the\n"
@@ -258,11 +270,13 @@ const std::vector<Command>& commands() {
        " or .png"
 #endif
        "; not inside SRC), --clock WxH the face centred\n"
-       "in a clock of that size. A picture that does not load, or a folder that does not pack,\n"
-       "prints why and leaves the last good face in place. On Windows, while Sellvantorium runs,\n"
-       "the sellvantorium.exe beside qxskin.exe shows each good package on the taskbar at once\n"
-       "(sellvantorium.exe --try PACKAGE), without installing it. The package goes into a\n"
-       "temporary folder, never into SRC, and is removed when Ctrl+C ends the watch.\n",
+       "in a clock of that size, --backdrop on a taskbar of that colour (as render takes it).\n"
+       "The files of SRC/dark and SRC/light are watched too. A picture that does not load, or a\n"
+       "folder that does not pack, prints why and leaves the last good face in place. On\n"
+       "Windows, while Sellvantorium runs, the sellvantorium.exe beside qxskin.exe shows each\n"
+       "good package on the taskbar at once (sellvantorium.exe --try PACKAGE), without\n"
+       "installing it. The package goes into a temporary folder, never into SRC, and is removed\n"
+       "when Ctrl+C ends the watch.\n",
        watchCommand},
   };
   return list;

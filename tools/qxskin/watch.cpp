@@ -21,6 +21,7 @@
 #include "face.h"
 #include "pack.h"
 #include "skin/package.h"
+#include "skin/taskbar_tone.h"
 
 #ifdef _WIN32
 #include "platform/win32/program_try.h"
@@ -152,7 +153,7 @@ ShowPackage programOfThisSystem() {
 }
 
 bool watchTakesValue(std::string_view a) {
-  return a == "--clock" || a == "-o" || a == "--output";
+  return a == "--clock" || a == "--backdrop" || a == "-o" || a == "--output";
 }
 
 }  // namespace
@@ -161,19 +162,33 @@ std::optional<SourceState> readSourceState(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return std::nullopt;
   SourceState state;
+  // The folder's files, and those of a folder of a kind's set ("dark", "light", any case) in it,
+  // named by their path below the folder.
+  const auto take = [&state](const fs::path& from, const fs::path& under) {
+    std::error_code listError;
+    for (fs::directory_iterator it(from, listError), end; it != end; it.increment(listError)) {
+      if (listError) return false;
+      std::error_code entryError;
+      if (!it->is_regular_file(entryError)) continue;
+      SourceEntry entry;
+      entry.name = under / it->path().filename();
+      entry.size = it->file_size(entryError);
+      entry.written = it->last_write_time(entryError);
+      // A file that went between the listing and the look is a change the next look sees.
+      if (entryError) continue;
+      state.push_back(std::move(entry));
+    }
+    return !listError;
+  };
+  if (!take(folder, fs::path())) return std::nullopt;
   for (fs::directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
     if (ec) return std::nullopt;
     std::error_code entryError;
-    if (!it->is_regular_file(entryError)) continue;
-    SourceEntry entry;
-    entry.name = it->path().filename();
-    entry.size = it->file_size(entryError);
-    entry.written = it->last_write_time(entryError);
-    // A file that went between the listing and the look is a change the next look sees.
-    if (entryError) continue;
-    state.push_back(std::move(entry));
+    if (!it->is_directory(entryError)) continue;
+    const std::string name = lowered(pathToUtf8(it->path().filename()));
+    if (name != toneName(TaskbarTone::Dark) && name != toneName(TaskbarTone::Light)) continue;
+    if (!take(it->path(), it->path().filename())) return std::nullopt;
   }
-  if (ec) return std::nullopt;
   std::sort(state.begin(), state.end(),
             [](const SourceEntry& a, const SourceEntry& b) { return a.name < b.name; });
   return state;
@@ -230,7 +245,7 @@ bool SourceWatch::takeFace(const fs::path& packed) {
 
   const auto face = ToolFace::load(packed, settings_.clock, "qxskin watch", err_);
   if (!face) return false;
-  face->tick(clock_.now(), true, FaceOptions{}.buttonFace);
+  face->tick(clock_.now(), true, FaceOptions{}.buttonFace, settings_.backdrop);
   const Bitmap& image = settings_.clock ? face->clock() : face->face();
   if (image.empty()) {
     err_ << "qxskin watch: the face has no pixels; the last good face stays\n";
@@ -339,6 +354,7 @@ int watchCommand(Args args, std::ostream& out, std::ostream& err) {
   settings.package = work.path() / pathFromUtf8(packageName + ".qxs");
   settings.face = options.output;
   settings.clock = options.clock;
+  settings.backdrop = options.backdrop;
   const ShowPackage show = programOfThisSystem();
   const LocalClock clock;
   SourceWatch watch(settings, clock, show, out, err);

@@ -16,7 +16,9 @@
 namespace sv::qxskin {
 
 // What tells a change of a source folder: each regular file's name, size and time of the last
-// write, in the order of the names. Sub-folders are not packed, so they are not looked into.
+// write, in the order of the names; the files of a folder of a kind's set ("dark", "light") are
+// named by their path below the source. Other sub-folders are not packed, so they are not looked
+// into.
 struct SourceEntry {
   std::filesystem::path name;
   std::uintmax_t size = 0;
@@ -38,6 +40,9 @@ struct WatchSettings {
   std::filesystem::path package;  // written here, never inside `source`
   std::filesystem::path face;     // the picture of the face; empty: none is written
   std::optional<Size> clock;      // the face in a clock of this size, as render --clock draws it
+  // The taskbar's colour, as render --backdrop takes it: the face's ground and the kind whose
+  // set it shows; none: the button face.
+  std::optional<Pixel> backdrop;
 };
 
 class SourceWatch {

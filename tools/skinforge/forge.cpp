@@ -10,12 +10,17 @@
 #include "core/byte_io.h"
 #include "core/paths.h"
 #include "recipes.h"
+#include "skin/taskbar_tone.h"
 
 namespace sv::forge {
 namespace {
 
 constexpr SkinRecipe kRecipes[] = {
     {"amber", "65 x 24 four glowing tubes, HH:MM, blinking neon lamps", &makeAmberSkin},
+    {"analog", "66 x 24 round dial with hour, minute and second hands, HH:MM beside it",
+     &makeAnalogSkin},
+    {"duo", "88 x 40 large HH:MM over a line filling with the seconds, a set for dark taskbars",
+     &makeDuoSkin},
     {"example", "80 x 24 dark panel, seven-segment HH:MM:SS, all five animations",
      &makeExampleSkin},
     {"ink", "44 x 19 transparent face, bold black H:MM", &makeInkSkin},
@@ -59,14 +64,39 @@ std::string writeSkinSource(const SkinSource& skin, const std::filesystem::path&
     return quoted(folder) + ": cannot create the folder" + (ec ? ": " + ec.message() : "");
   }
   std::set<std::string> names = {"set.txt"};
+  std::set<std::string> setFolders;
   for (const auto& [name, picture] : skin.pictures) {
     if (!names.insert(name).second) return "the skin has two pictures named \"" + name + "\"";
+    if (const auto slash = name.find('/'); slash != std::string::npos) {
+      setFolders.insert(name.substr(0, slash));
+    }
   }
   // A picture an earlier version of the recipe drew, and this one does not, must not reach the
-  // package.
+  // package: in the folder, and in the folder of each kind's set.
+  for (const TaskbarTone tone : kTaskbarTones) {
+    const std::string set(toneName(tone));
+    const std::filesystem::path sub = folder / set;
+    if (!std::filesystem::is_directory(sub, ec)) continue;
+    if (!setFolders.count(set)) {
+      std::filesystem::remove_all(sub, ec);
+      continue;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(sub, ec)) {
+      if (entry.is_regular_file() &&
+          !names.count(set + "/" + pathToUtf8(entry.path().filename()))) {
+        std::filesystem::remove(entry.path(), ec);
+      }
+    }
+  }
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (entry.is_regular_file() && !names.count(pathToUtf8(entry.path().filename()))) {
       std::filesystem::remove(entry.path(), ec);
+    }
+  }
+  for (const std::string& set : setFolders) {
+    std::filesystem::create_directory(folder / set, ec);
+    if (!std::filesystem::is_directory(folder / set)) {
+      return quoted(folder / set) + ": cannot create the folder";
     }
   }
   const std::string setTxt = skin.settings.text();
@@ -79,6 +109,34 @@ std::string writeSkinSource(const SkinSource& skin, const std::filesystem::path&
     if (!failure.empty()) return failure;
   }
   return {};
+}
+
+void addInkFigures(SkinSource& skin, Pixel light, Pixel lightEdge) {
+  for (int d = 0; d <= 9; ++d) {
+    const Coverage& figure = boldFigure(d);
+    const int w = figure.width(), h = figure.height();
+    Bitmap ink(w, h, kWhite);
+    Sprite lit(w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const double cover = figure.at(x, y);
+        ink.set(x, y, shadeFilter(cover));
+        if (cover >= 0.75) {
+          lit.paint(x, y, light);
+        } else if (cover >= 0.375) {
+          lit.paint(x, y, lightEdge);
+        }
+      }
+    }
+    skin.add(pictureFile("", d), std::move(ink));
+    skin.add(maskFile("", d), Bitmap(w, h, kWhite));
+    skin.add(inSet(TaskbarTone::Dark, pictureFile("", d)), std::move(lit.picture));
+    skin.add(inSet(TaskbarTone::Dark, maskFile("", d)), std::move(lit.mask));
+  }
+}
+
+std::string inSet(TaskbarTone tone, std::string_view file) {
+  return std::string(toneName(tone)) + "/" + std::string(file);
 }
 
 void Sprite::paint(int x, int y, Pixel colour) {

@@ -15,10 +15,12 @@
 
 #include "core/bitmap.h"
 #include "skin/set_txt_writer.h"
+#include "skin/taskbar_tone.h"
 
 namespace sv::forge {
 
-// What a skin source folder holds: "set.txt" and the pictures by file name.
+// What a skin source folder holds: "set.txt" and the pictures by file name; a picture of a
+// kind's set (for dark or for light taskbars) is named "dark/NAME" or "light/NAME" (inSet).
 struct SkinSource {
   SetTxtWriter settings;
   std::vector<std::pair<std::string, Bitmap>> pictures;
@@ -53,10 +55,15 @@ struct SkinRecipe {
 std::span<const SkinRecipe> skinRecipes();
 const SkinRecipe* findRecipe(std::string_view name);
 
-// Writes "set.txt" and every picture (24-bit BMP) into `folder`, which is created if need be;
-// files of the folder that the skin does not have are removed, so the folder is exactly the skin.
+// Writes "set.txt" and every picture (24-bit BMP) into `folder`, which is created if need be,
+// a set's pictures into the folder of the set; files of these folders that the skin does not
+// have are removed, and a set folder the skin has no pictures for, so the folder is exactly the
+// skin.
 // Returns an empty string on success, else a message that names the file and the reason.
 std::string writeSkinSource(const SkinSource& skin, const std::filesystem::path& folder);
+
+// The name of picture `file` of the set for `tone` taskbars: "dark/7.bmp".
+std::string inSet(TaskbarTone tone, std::string_view file);
 
 // --- Drawing helpers shared by the recipes ---------------------------------------------------
 
@@ -132,6 +139,14 @@ Coverage strokedFigure(int digit, int width, int height, double stroke);
 // A bold figure 0 to 9, 7 x 13 pixels, drawn by hand at that size: strokes two pixels wide,
 // curves softened by partly covered pixels.
 const Coverage& boldFigure(int digit);
+
+// The ten bold figures (boldFigure) as ink straight on the taskbar, digits 0 to 9 with a mask
+// each: in the first set black ink that filters the taskbar under white masks, so that every
+// pixel of a figure darkens what lies beneath, fully where it is solid and partly along its
+// rounded edges; in the set for dark taskbars `light` ink, which cannot filter (filtering only
+// darkens), solid where a figure covers three quarters of a pixel and `lightEdge`, a grey that
+// sits between the ink and any dark taskbar, where it covers half or so.
+void addInkFigures(SkinSource& skin, Pixel light, Pixel lightEdge);
 
 // --- File names and settings shared by the recipes --------------------------------------------
 

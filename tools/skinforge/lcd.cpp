@@ -9,8 +9,14 @@
 //
 // The backlight is the face's cycling ground colour: red and green stay at full strength and
 // blue ramps up, and the window tints it by filtering, so it stays warm (also when animation
-// is off and the ground is the plain button face). The figures mask themselves: black segments
-// cover the light, and the unlit segments darken it a little as a faint ghost.
+// is off and the ground is a light taskbar). The figures mask themselves: black segments cover
+// the light, and the unlit segments darken it a little as a faint ghost.
+//
+// A filter only darkens what lies beneath, so on a dark taskbar with animation off the window
+// would be as dark as the taskbar and the black figures would not read. The set for dark
+// taskbars lights the window itself, in the warm middle of the ramp, and lets the cycling light
+// leak out through the shadowed ring round the window instead: it glows with animation on, and
+// is as dark as the taskbar without.
 #include <utility>
 
 #include "recipes.h"
@@ -84,26 +90,48 @@ Pixel bezelAt(int x, int y) {
   return nearWindow ? kBezelInner : kBezelFace;
 }
 
+// The window lit in the set for dark taskbars: what the first set's window shows of the ramp's
+// middle (blue 48), and its shadowed edge as the ghost filter leaves it.
+constexpr Pixel kLitWindow = rgb(0xFF, 0xD0, 48);
+constexpr Pixel kLitWindowShaded = rgb(0xE0, 0xC0, 48);
+// The ring round the window in that set: half the cycling light gets through.
+constexpr Pixel kLeakFilter = rgb(0x7F, 0x68, 0x3F);
+
+bool onInnerRing(int x, int y) {
+  return !inWindow(x, y) && bezelAt(x, y) == kBezelInner;
+}
+
 void addBackground(SkinSource& skin) {
   Sprite back(kWidth, kHeight);
+  Sprite dark(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      // The window's pixels stay unmasked: its picture filters the light behind it.
       if (inWindow(x, y)) {
-        // The bezel casts a thin shadow onto the top and left of the window.
+        // The window's pixels stay unmasked: its picture filters the light behind it. The bezel
+        // casts a thin shadow onto the top and left of the window.
         const bool shaded = x == kBezel || y == kBezel;
         back.picture.set(x, y, shaded ? kGhostFilter : kWindowFilter);
+        dark.paint(x, y, shaded ? kLitWindowShaded : kLitWindow);
       } else {
         back.paint(x, y, bezelAt(x, y));
+        if (onInnerRing(x, y)) {
+          dark.picture.set(x, y, kLeakFilter);
+        } else {
+          dark.paint(x, y, bezelAt(x, y));
+        }
       }
     }
   }
   for (const int x : kColonX) {
-    back.paintRect(x, kDigitTop + 3, 2, 2, kSegment);
-    back.paintRect(x, kDigitTop + 9, 2, 2, kSegment);
+    for (Sprite* sprite : {&back, &dark}) {
+      sprite->paintRect(x, kDigitTop + 3, 2, 2, kSegment);
+      sprite->paintRect(x, kDigitTop + 9, 2, 2, kSegment);
+    }
   }
   skin.add("back.bmp", std::move(back.picture));
   skin.add("backm.bmp", std::move(back.mask));
+  skin.add(inSet(TaskbarTone::Dark, "back.bmp"), std::move(dark.picture));
+  skin.add(inSet(TaskbarTone::Dark, "backm.bmp"), std::move(dark.mask));
 }
 
 void addDigits(SkinSource& skin) {

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "core/colour.h"
 #include "platform/win32/about_window.h"
 #include "platform/win32/appearance.h"
 #include "platform/win32/chooser_window.h"
@@ -162,18 +162,9 @@ TEST_F(AppearanceTest, TheOpenWindowsTakeEachLookAsTheSystemChangesIt) {
   EXPECT_EQ(splashGround(), GetSysColor(COLOR_WINDOW));
 }
 
-// The relative luminance and contrast ratio of the web's accessibility guidelines.
-double luminance(COLORREF c) {
-  const auto linear = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) +
-         0.0722 * linear(GetBValue(c));
-}
+// The contrast ratio of two colours of the palette (COLORREF is 0x00BBGGRR, as Pixel).
 double contrast(COLORREF a, COLORREF b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  return contrastRatio(static_cast<Pixel>(a), static_cast<Pixel>(b));
 }
 
 TEST(Palette, EveryTextOfTheDarkLookStandsOutFromItsGroundBy4_5To1) {
