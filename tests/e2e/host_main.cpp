@@ -636,7 +636,7 @@ class LeakCheck {
     }
     if (!frames(options_.frames - framesDone)) return 1;
     for (int i = 0; i < 1000; ++i) {
-      const win::Menu menu = win::buildPopupMenu(kPopupMenuTemplate, app_.frmMain()->menu());
+      const win::Menu menu = win::buildPopupMenu(app_.frmMain()->menu());
       if (!menu) {
         fail("a popup menu could not be built");
         return 1;
@@ -711,13 +711,14 @@ class LeakCheck {
     app_.showFrmAbout();
     // Two ticks of its 100 ms animation timer.
     pumpFor(toolkit_, 250, [] { return false; });
-    const HWND ok = findButton(win::classes::kAbout, texts::kAboutOk);
+    const HWND ok = findButton(win::classes::kAbout, app_.texts().get(TextId::AboutOk));
     if (!ok) return fail("no Ok button in the about box");
     click(ok);
     if (FindWindowW(win::classes::kAbout, nullptr)) return fail("the about box stayed open");
     app_.showFrmSetup();
     pumpFor(toolkit_, 30, [] { return false; });
-    const HWND cancel = findButton(win::classes::kChooser, texts::kChooserCancel);
+    const HWND cancel =
+        findButton(win::classes::kChooser, app_.texts().get(TextId::ChooserCancel));
     if (!cancel) return fail("no Cancel button in the chooser");
     click(cancel);
     if (FindWindowW(win::classes::kChooser, nullptr)) return fail("the chooser stayed open");

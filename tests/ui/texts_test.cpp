@@ -47,7 +47,7 @@ TEST(Texts, TheRussianOfEveryWindowAndMessageLetterForLetter) {
   const Texts& ru = textsFor("ru");
   // From UTF-8 on every system: a narrow literal is the ANSI code page to a Windows path.
   const std::filesystem::path file = pathFromUtf8("/home/user/Загрузки/a&b.qxs");
-  const std::filesystem::path skins = "/app/skins";
+  const std::filesystem::path skins = pathFromUtf8("/app/skins");
   struct Case {
     const char* what;
     std::string actual;
@@ -74,7 +74,7 @@ TEST(Texts, TheRussianOfEveryWindowAndMessageLetterForLetter) {
        "Sellvantorium v.3.0.0.2|Вы действительно хотите выйти из программы?"},
       {"error 381", whole(noSkinMessage(ru)),
        "[!]Ошибка#381|Не был найден ни один скин!\r\nПриложение будет закрыто."},
-      {"error 53", whole(missingPackageMessage(ru, skins / "a.qxs")),
+      {"error 53", whole(missingPackageMessage(ru, pathFromUtf8("/app/skins/a.qxs"))),
        "[!]Ошибка#53|Файл \"/app/skins/a.qxs\" не найден.\r\nПриложение будет закрыто."},
       {"earlier version", whole(versionWarningMessage(ru, VersionWarning::EarlierVersion)),
        "Sellvantorium v.3.0.0.2|Данная оболочка предназначена для более ранней версии программы "
