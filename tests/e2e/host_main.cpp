@@ -61,6 +61,7 @@
 #include "fixture_skins.h"
 #include "overlay/backdrop.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
 #include "platform/win32/resource_counts.h"
@@ -381,9 +382,17 @@ class ProgramWatch {
   // frames <composed> <presented> <render timer running 0/1> <time of this report>
   //        <wake-ups of the render timer> <wake-ups of every timer of the program>
   // presence <last command> <composed before it> <composed right after it> <time it was sent>
+  // texts <the language the program speaks> <the tooltip of its first face>
   std::string lines() const {
     const FrmView* view = app_ ? app_->frmView() : nullptr;
     std::string out;
+    if (app_) {
+      std::string tooltip;
+      if (view && view->loaded() && view->faces().count() > 0) {
+        tooltip = static_cast<const win::Win32Overlay&>(view->faces().window(0)).tooltipText();
+      }
+      out += "texts\t" + app_->texts().language() + "\t" + tooltip + "\n";
+    }
     if (view) {
       const FrmView::FrameCounts c = view->frameCounts();
       out += "frames\t" + std::to_string(c.composed) + "\t" + std::to_string(c.presented) + "\t" +
