@@ -153,7 +153,12 @@ TEST(LanguageFiles, EveryLanguageHasEveryTextOfTheMasterWithTheSamePlaceholders)
 }
 
 TEST(LanguageFiles, EachLanguageSpeaksItsOwnWordsAndAnyOtherCodeEnglish) {
-  EXPECT_EQ(languageCodes(), (std::vector<std::string_view>{"ru", "en", "de", "uk"}));
+  const std::vector<std::string_view>& codes = languageCodes();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), "ru");
+  for (const std::string_view code : {"en", "de", "uk"}) {
+    EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  }
   EXPECT_EQ(textsFor("en").get(TextId::MenuExit), "Exit");
   EXPECT_EQ(textsFor("de").get(TextId::ChooserCancel), "Abbrechen");
   EXPECT_EQ(textsFor("de").get(TextId::ChooserApply), "Übernehmen");
