@@ -120,7 +120,8 @@ void FrmMain::mnuAboutClick() {
 }
 
 void FrmMain::mnuExitClick() {
-  if (app_.toolkit().showMessage(exitQuestionMessage(app_.texts())) == MessageAnswer::Yes) app_.endProcess();
+  if (app_.toolkit().showMessage(exitQuestionMessage(app_.texts())) == MessageAnswer::Yes)
+    app_.endProcess();
 }
 
 void FrmMain::show() {

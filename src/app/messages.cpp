@@ -53,8 +53,7 @@ MessageSpec exitQuestionMessage(const Texts& texts) {
 
 MessageSpec notASkinMessage(const Texts& texts, const std::filesystem::path& file,
                             NotASkinReason reason) {
-  const TextId id =
-      reason == NotASkinReason::NotQxsName ? TextId::NotQxsName : TextId::NotASkin;
+  const TextId id = reason == NotASkinReason::NotQxsName ? TextId::NotQxsName : TextId::NotASkin;
   return installError(texts.format(id, {{"file", pathToUtf8(file)}}));
 }
 

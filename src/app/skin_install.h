@@ -65,7 +65,7 @@ struct InstallOutcome {
 // it, so an old package of that name stays whole until the new one is complete. A package that
 // is already the one in the skins folder is not copied.
 InstallOutcome installSkinPackage(Toolkit& toolkit, const Texts& texts,
-                                  const std::filesystem::path& appFolder,
-                                  const AnsiCodec& codec, const std::filesystem::path& source);
+                                  const std::filesystem::path& appFolder, const AnsiCodec& codec,
+                                  const std::filesystem::path& source);
 
 }  // namespace sv

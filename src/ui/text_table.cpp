@@ -84,9 +84,10 @@ TextTable parseTextTable(std::string_view file) {
       continue;
     }
     const auto first = std::find_if(table.entries.begin(), table.entries.end(),
-                                     [key](const TextTable::Entry& e) { return e.key == key; });
+                                    [key](const TextTable::Entry& e) { return e.key == key; });
     if (first != table.entries.end()) {
-      table.problems.push_back(lineProblem(number, "\"" + std::string(key) + "\" again (first on line " +
+      table.problems.push_back(lineProblem(number, "\"" + std::string(key) +
+                                                       "\" again (first on line " +
                                                        std::to_string(first->line) + ")"));
       continue;
     }
@@ -98,7 +99,8 @@ TextTable parseTextTable(std::string_view file) {
 std::size_t placeholderEnd(std::string_view text, std::size_t at) {
   if (at >= text.size() || text[at] != '{') return std::string_view::npos;
   std::size_t j = at + 1;
-  while (j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'))) {
+  while (j < text.size() &&
+         ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'))) {
     ++j;
   }
   return j > at + 1 && j < text.size() && text[j] == '}' ? j : std::string_view::npos;

@@ -52,7 +52,7 @@ enum class TextId : std::uint8_t {
   ExitQuestion,
   ErrorTitle,  // {number}
   NoSkin,
-  PackageMissing,        // {path}
+  PackageMissing,  // {path}
   EarlierVersion,
   MoreCapableVersion,
   NotASkin,             // {file}

@@ -118,8 +118,8 @@ TEST_F(LanguagesTest, TheSystemsLongDateAddsNoWakeUps) {
     std::filesystem::create_directory(scene.app / "skins");
     test::writeFile(scene.app / "skins" / "a.qxs", test::plainSkinPackage({0x000000FF}));
     scene.tk.setLanguageInputs({language, {}});
-    scene.runningClock = std::make_unique<test::RunningClock>(
-        scene.tk, LocalTime{2003, 12, 31, 4, 23, 59, 30, 0});
+    scene.runningClock =
+        std::make_unique<test::RunningClock>(scene.tk, LocalTime{2003, 12, 31, 4, 23, 59, 30, 0});
     EXPECT_TRUE(scene.start());
     scene.tk.advance(60000);
     return Run{scene.tk.wakeUps(), scene.tk.overlay()->tooltip()};

@@ -726,8 +726,7 @@ class LeakCheck {
     if (FindWindowW(win::classes::kAbout, nullptr)) return fail("the about box stayed open");
     app_.showFrmSetup();
     pumpFor(toolkit_, 30, [] { return false; });
-    const HWND cancel =
-        findButton(win::classes::kChooser, app_.texts().get(TextId::ChooserCancel));
+    const HWND cancel = findButton(win::classes::kChooser, app_.texts().get(TextId::ChooserCancel));
     if (!cancel) return fail("no Cancel button in the chooser");
     click(cancel);
     if (FindWindowW(win::classes::kChooser, nullptr)) return fail("the chooser stayed open");

@@ -40,7 +40,9 @@ TEST(Language, TheValueThenTheFirstDisplayLanguageTheProgramHasThenEnglish) {
       {"", ukUA, "uk"},
       {"   ", deCHenUS, "de"},
       {std::string(5000, 'd'), ruRU, "ru"},
-      {"d\xff" "e", ukUA, "uk"},
+      {"d\xff"
+       "e",
+       ukUA, "uk"},
       {std::string("de\0ru", 5), none, "en"},
       {"ru;de", deCHenUS, "de"},
       {"-de", none, "en"},
@@ -62,8 +64,8 @@ TEST(Language, TheLanguageOfATagIsItsFirstPartInSmallLetters) {
   EXPECT_EQ(tagLanguage("deu"), "deu");
   EXPECT_EQ(tagLanguage("de-" + std::string(81, 'a')), "de");
   EXPECT_EQ(tagLanguage("de-" + std::string(82, 'a')), std::nullopt);
-  for (const std::string_view bad : {"", " ", "d", "deutsch", "de at", "de\xc3\xa9", "1e", "-",
-                                     "_de", "x-IV"}) {
+  for (const std::string_view bad :
+       {"", " ", "d", "deutsch", "de at", "de\xc3\xa9", "1e", "-", "_de", "x-IV"}) {
     EXPECT_EQ(tagLanguage(bad), std::nullopt) << bad;
   }
 }

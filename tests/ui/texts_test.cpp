@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
-
-#include <algorithm>
-#include <set>
 
 #include "app/messages.h"
 #include "core/paths.h"
@@ -21,9 +20,8 @@ namespace {
 TEST(Texts, ThePopupMenuInOrder) {
   std::vector<std::string> captions;
   for (const MenuEntry& e : popupMenuEntries(textsFor("ru"))) captions.push_back(e.caption);
-  EXPECT_EQ(captions,
-            (std::vector<std::string>{"Настройка даты/времени", "Настройка оболочки", "-",
-                                           "Оболочка", "-", "О программе", "-", "Выход"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Настройка даты/времени", "Настройка оболочки", "-",
+                                                "Оболочка", "-", "О программе", "-", "Выход"}));
   EXPECT_EQ(kPopupMenuTemplate[3].kind, MenuEntryKind::SkinSubmenu);
   EXPECT_EQ(kPopupMenuTemplate[0].item, MenuItem::SetDateTime);
   EXPECT_EQ(kPopupMenuTemplate[1].item, MenuItem::Setup);
@@ -55,7 +53,8 @@ TEST(Texts, TheRussianOfEveryWindowAndMessageLetterForLetter) {
   };
   const auto whole = [](const MessageSpec& m) { return m.title + "|" + m.text; };
   const std::vector<Case> cases = {
-      {"menu: date and time", std::string(ru.get(TextId::MenuSetDateTime)), "Настройка даты/времени"},
+      {"menu: date and time", std::string(ru.get(TextId::MenuSetDateTime)),
+       "Настройка даты/времени"},
       {"menu: chooser", std::string(ru.get(TextId::MenuSetup)), "Настройка оболочки"},
       {"menu: skins", std::string(ru.get(TextId::MenuSkins)), "Оболочка"},
       {"menu: about", std::string(ru.get(TextId::MenuAbout)), "О программе"},
@@ -110,7 +109,8 @@ TEST(Texts, TheRussianOfEveryWindowAndMessageLetterForLetter) {
   EXPECT_EQ(noSkinMessage(ru).icon, MessageIcon::Critical);
 }
 
-// --- The language files ---------------------------------------------------------------------------
+// --- The language files
+// ---------------------------------------------------------------------------
 
 std::vector<std::string> sortedPlaceholders(std::string_view text) {
   std::vector<std::string> names = placeholdersOf(text);
@@ -200,10 +200,10 @@ TEST(TextTable, ReadsKeysAndTextsAndSaysWhatItLeavesOut) {
   EXPECT_EQ(*t.find("indented.key"), "tight=as is");
   EXPECT_EQ(t.find("menu.about"), nullptr);
   EXPECT_EQ(t.problems,
-            (std::vector<std::string>{"line 5: no \"=\" after the key",
-                                      "line 6: a key is letters, digits and \".\", \"_\", \"-\" only",
-                                      "line 7: \"menu.exit\" again (first on line 3)",
-                                      "line 8: the text is no UTF-8"}));
+            (std::vector<std::string>{
+                "line 5: no \"=\" after the key",
+                "line 6: a key is letters, digits and \".\", \"_\", \"-\" only",
+                "line 7: \"menu.exit\" again (first on line 3)", "line 8: the text is no UTF-8"}));
   EXPECT_TRUE(parseTextTable("").entries.empty());
   EXPECT_EQ(placeholdersOf("{a} {} {b c} {{d}} {e"), (std::vector<std::string>{"a", "d"}));
 }

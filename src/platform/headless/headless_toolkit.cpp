@@ -203,9 +203,9 @@ std::string HeadlessShell::longDateText(const LocalTime& time) {
   if (longDate_) return longDate_(time);
   static constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                               "Thursday", "Friday", "Saturday"};
-  static constexpr const char* kMonths[] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
+  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
   if (time.weekday < 1 || time.weekday > 7 || time.month < 1 || time.month > 12) return {};
   char text[64];
   std::snprintf(text, sizeof text, "%s, %s %d, %d", kWeekdays[time.weekday - 1],

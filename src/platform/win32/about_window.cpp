@@ -113,21 +113,25 @@ std::string_view Win32About::labelText(AboutLabel label) const {
   }
 }
 
+HFONT Win32About::Fonts::of(AboutLabel label) const {
+  if (label == kAboutTitle) return bold.get();
+  return label == kAboutContact ? link.get() : plain.get();
+}
+
 HFONT Win32About::labelFont(AboutLabel label) const {
-  if (label == kAboutTitle) return boldFont_.get();
-  return label == kAboutContact ? linkFont_.get() : plainFont_.get();
+  return fonts_.of(label);
 }
 
 AboutLayout Win32About::layoutAt(const Display& d) const {
-  const Fonts fonts = fontsAt(d);
+  return layoutWith(d, fontsAt(d));
+}
+
+AboutLayout Win32About::layoutWith(const Display& d, const Fonts& fonts) const {
   AboutNeeds needs;
   needs.dpi = d.dpiY();
   for (int i = 0; i < kAboutLabelCount; ++i) {
     const auto label = static_cast<AboutLabel>(i);
-    const HFONT font = label == kAboutTitle     ? fonts.bold.get()
-                       : label == kAboutContact ? fonts.link.get()
-                                                : fonts.plain.get();
-    const SIZE text = singleLineSize(font, labelText(label), CaptionKind::Label);
+    const SIZE text = singleLineSize(fonts.of(label), labelText(label), CaptionKind::Label);
     // A pixel more than the text: DrawText clips at the rectangle's edge.
     needs.labels[static_cast<std::size_t>(i)] = {text.cx + 1, text.cy};
   }
@@ -139,19 +143,15 @@ AboutLayout Win32About::layoutAt(const Display& d) const {
 
 void Win32About::takeScale(const Display& display) {
   display_ = display;
-  Fonts fonts = fontsAt(display_);
-  boldFont_ = std::move(fonts.bold);
-  plainFont_ = std::move(fonts.plain);
-  linkFont_ = std::move(fonts.link);
-  layout_ = layoutAt(display_);
+  fonts_ = fontsAt(display_);
+  layout_ = layoutWith(display_, fonts_);
 }
 
 void Win32About::layOutControls() {
   if (ok_) {
     const PixelRect& ok = layout_.ok;
-    SetWindowPos(ok_, nullptr, ok.left, ok.top, ok.width, ok.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(plainFont_.get()), TRUE);
+    SetWindowPos(ok_, nullptr, ok.left, ok.top, ok.width, ok.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.plain.get()), TRUE);
   }
   const PixelRect& v = layout_.view;
   if (view_) view_->place(RECT{v.left, v.top, v.right(), v.bottom()});
@@ -160,8 +160,7 @@ void Win32About::layOutControls() {
 void Win32About::dpiChanged(WPARAM wParam, LPARAM lParam) {
   const DpiChange change = dpiChangeOf(wParam, lParam);
   // The Ok button takes the new font before the old ones go.
-  Font oldBold = std::move(boldFont_), oldPlain = std::move(plainFont_),
-       oldLink = std::move(linkFont_);
+  const Fonts old = std::move(fonts_);
   takeScale(change.display);
   takeSuggestedRect(hwnd(), change.suggested, SIZE{layout_.client.width, layout_.client.height});
   layOutControls();

@@ -41,15 +41,17 @@ class Win32About final : public AboutWindow, private Window {
   // Each line's text and font, in the order of AboutLabel.
   std::string_view labelText(AboutLabel label) const;
   HFONT labelFont(AboutLabel label) const;
-  HFONT okFont() const { return plainFont_.get(); }
+  HFONT okFont() const { return fonts_.plain.get(); }
   // What the layout would be at `display`'s scale, the texts measured with that scale's fonts.
   AboutLayout layoutAt(const Display& display) const;
 
  private:
   struct Fonts {
     Font bold, plain, link;
+    HFONT of(AboutLabel label) const;
   };
   Fonts fontsAt(const Display& display) const;
+  AboutLayout layoutWith(const Display& display, const Fonts& fonts) const;
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint();
   // The fonts and the layout of the current scale.
@@ -66,7 +68,7 @@ class Win32About final : public AboutWindow, private Window {
   AboutLayout layout_;
   int lastFrame_ = -1;
   bool placed_ = false;
-  Font boldFont_, plainFont_, linkFont_;
+  Fonts fonts_;
   HWND ok_ = nullptr;
   std::unique_ptr<AnimationView> view_;
   std::array<win::BitmapHandle, 4> frames_;

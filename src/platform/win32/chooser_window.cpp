@@ -81,9 +81,8 @@ Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events, const
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     frames_[i] = std::make_unique<ButtonFrame>(context_, hwnd(), RECT{});
     buttons_[i] =
-        createControl(L"BUTTON", texts_.get(kButtonCaptions[i]), WS_TABSTOP | BS_PUSHBUTTON,
-                      RECT{}, frames_[i]->hwnd(), kFirstButtonId + static_cast<int>(i), inst,
-                      nullptr);
+        createControl(L"BUTTON", texts_.get(kButtonCaptions[i]), WS_TABSTOP | BS_PUSHBUTTON, RECT{},
+                      frames_[i]->hwnd(), kFirstButtonId + static_cast<int>(i), inst, nullptr);
   }
   if (const Display own = Display::ofWindow(hwnd()); !(own == display_)) takeScale(own);
   fitClient(hwnd(), SIZE{layout_.client.width, layout_.client.height});
@@ -91,19 +90,25 @@ Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events, const
   context_.addDialogWindow(hwnd());
 }
 
+Font Win32Chooser::captionFontAt(const Display& d) const {
+  return d.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, charset_);
+}
+
 ChooserLayout Win32Chooser::layoutAt(const Display& d) const {
+  return layoutWith(d, captionFontAt(d).get());
+}
+
+ChooserLayout Win32Chooser::layoutWith(const Display& d, HFONT font) const {
   const int dpi = d.dpiY();
-  const Font font = d.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, charset_);
   ChooserNeeds needs;
   needs.dpi = dpi;
-  const SIZE check = singleLineSize(font.get(), texts_.get(TextId::ChooserAnimation),
-                                    CaptionKind::Control);
+  const SIZE check =
+      singleLineSize(font, texts_.get(TextId::ChooserAnimation), CaptionKind::Control);
   const int box = systemMetricForDpi(SM_CXMENUCHECK, dpi);
   needs.check = {box + d.pixelsX(kCheckGap) + check.cx + d.pixelsX(kCheckEdge),
                  std::max<int>(box, check.cy) + 2 * d.pixelsY(kCheckEdge)};
   for (std::size_t i = 0; i < needs.buttons.size(); ++i) {
-    const SIZE caption =
-        singleLineSize(font.get(), texts_.get(kButtonCaptions[i]), CaptionKind::Control);
+    const SIZE caption = singleLineSize(font, texts_.get(kButtonCaptions[i]), CaptionKind::Control);
     needs.buttons[i] = {caption.cx + 2 * d.pixelsX(kButtonMarginX),
                         caption.cy + 2 * d.pixelsY(kButtonMarginY)};
   }
@@ -113,16 +118,15 @@ ChooserLayout Win32Chooser::layoutAt(const Display& d) const {
 
 void Win32Chooser::takeScale(const Display& display) {
   display_ = display;
-  font_ = display_.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, charset_);
+  font_ = captionFontAt(display_);
   listFont_ = display_.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, DEFAULT_CHARSET);
-  layout_ = layoutAt(display_);
+  layout_ = layoutWith(display_, font_.get());
 }
 
 void Win32Chooser::layOutControls() {
   const auto place = [](HWND control, const PixelRect& r, HFONT font) {
     if (!control) return;
-    SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   };
   place(list_, layout_.list, listFont_.get());

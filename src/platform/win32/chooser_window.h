@@ -51,6 +51,8 @@ class Win32Chooser final : public ChooserWindow, private Window {
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  Font captionFontAt(const Display& display) const;
+  ChooserLayout layoutWith(const Display& display, HFONT captionFont) const;
   // The fonts and the layout of the current scale.
   void takeScale(const Display& display);
   // Places every control where the layout says, with the fonts of the scale.

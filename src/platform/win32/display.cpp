@@ -47,8 +47,8 @@ Font Display::sansSerif(float points, FontWeight weight, FontUnderline underline
   // A negative height asks for the character height, which is what a point size measures.
   const int height = -roundEven(points * static_cast<float>(dpiY_) / kPointsPerInch);
   return Font(CreateFontW(height, 0, 0, 0, weight == FontWeight::Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                          underline == FontUnderline::Underlined ? TRUE : FALSE, FALSE,
-                          charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          underline == FontUnderline::Underlined ? TRUE : FALSE, FALSE, charset,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_SWISS, kSansSerif));
 }
 
@@ -58,8 +58,8 @@ BYTE charsetOfTexts(const Texts& texts) {
     BYTE charset;
   };
   static constexpr Candidate kCandidates[] = {
-      {1252, ANSI_CHARSET},    {1251, RUSSIAN_CHARSET}, {1250, EASTEUROPE_CHARSET},
-      {1253, GREEK_CHARSET},   {1254, TURKISH_CHARSET}, {1257, BALTIC_CHARSET},
+      {1252, ANSI_CHARSET},  {1251, RUSSIAN_CHARSET}, {1250, EASTEUROPE_CHARSET},
+      {1253, GREEK_CHARSET}, {1254, TURKISH_CHARSET}, {1257, BALTIC_CHARSET},
   };
   for (const Candidate& c : kCandidates) {
     const SystemAnsiCodec codec(c.codePage);

@@ -1,6 +1,7 @@
 // Calls of newer Windows versions, looked up in user32 when first used so that the program
 // still starts where they are missing (the build targets Windows 7): coalescable timers
-// (Windows 8) and the DPI of a window, its frame and the system's metrics (Windows 10 1607). Each has a fallback.
+// (Windows 8) and the DPI of a window, its frame and the system's metrics (Windows 10 1607). Each
+// has a fallback.
 #pragma once
 
 #include <windows.h>

@@ -132,8 +132,7 @@ std::string where(std::string_view code, int dpi, std::string_view what, std::st
 enum class Edges { All, Right };
 
 // The text's ink within a control's picture: all of it, clear of the edges, one line high.
-void expectWholeText(const Picture& shown, const Ink& whole, Edges edges,
-                     const std::string& what) {
+void expectWholeText(const Picture& shown, const Ink& whole, Edges edges, const std::string& what) {
   const Ink ink = shown.ink();
   ASSERT_GT(ink.pixels, 0) << what << ": nothing of it shows";
   EXPECT_LE(ink.right, shown.width - 1) << what << ": cut at the right";
@@ -174,15 +173,16 @@ UINT checkedState(HWND check) {
 // A check box like the chooser's, in a window of its own where it has `width` pixels: what it
 // shows.
 Picture roomyCheckBox(std::string_view text, HFONT font, int width, int height, UINT state) {
-  const HWND host = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                                    width + 20, height + 20, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
-  const HWND check = CreateWindowExW(0, L"BUTTON", widen(text).c_str(),
-                                     WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, width, height,
-                                     host, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND host =
+      CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, width + 20,
+                      height + 20, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND check =
+      CreateWindowExW(0, L"BUTTON", widen(text).c_str(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0,
+                      0, width, height, host, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(check, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(check, BM_SETCHECK, state, 0);
-  RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(host, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const Picture p = grabClient(check);
   DestroyWindow(host);
   return p;
@@ -268,8 +268,8 @@ TEST_F(TextFitTest, EveryLineAndOkOfTheAboutBoxShowWhole) {
         const PixelRect& p = a->layout().labels[static_cast<std::size_t>(i)];
         // The line of text at the top of its rectangle, as far as the window shows it (the
         // rectangles of the lines overlap; their lines of text do not).
-        const SIZE line = singleLineSize(a->labelFont(label), a->labelText(label),
-                                         CaptionKind::Label);
+        const SIZE line =
+            singleLineSize(a->labelFont(label), a->labelText(label), CaptionKind::Label);
         RECT r{p.left, p.top, p.right(), p.top + line.cy};
         IntersectRect(&r, &r, &client);
         expectWholeText(grab(a->windowHandle(), r),

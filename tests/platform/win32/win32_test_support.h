@@ -4,9 +4,8 @@
 // thread that does so while the test's thread sits in a modal loop.
 #pragma once
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <functional>
