@@ -26,6 +26,7 @@
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/display.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/language_inputs.h"
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
@@ -220,6 +221,46 @@ TEST(PopupMenu, IsBuiltFromTheTableWithOneItemPerShownSkin) {
   EXPECT_EQ(choice(menu.get(), 5)->item, MenuItem::About);
   EXPECT_EQ(choice(menu.get(), 7)->item, MenuItem::Exit);
   EXPECT_EQ(choiceOf(0, model), std::nullopt);  // dismissed
+}
+
+// --- What the language is chosen from --------------------------------------------------------------
+
+// The value Language, read from a key of the test's own: a string of the length a language tag
+// has is taken as it is, anything else is no value.
+TEST(LanguageInputs, TheValueIsAShortStringOrNone) {
+  const wchar_t* key = L"Software\\SellvantoriumLanguageTest";
+  RegDeleteTreeW(HKEY_CURRENT_USER, key);
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "no key";
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
+                            nullptr),
+            ERROR_SUCCESS);
+  const auto setString = [&](std::wstring_view text) {
+    RegSetValueExW(k, kLanguageValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  };
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "no value";
+  setString(L"DE-at");
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), "DE-at");
+  setString(L"");
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), "");
+  setString(std::wstring(kLongestLanguageValue, L'd'));
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::string(kLongestLanguageValue, 'd'));
+  setString(std::wstring(kLongestLanguageValue + 1, L'd'));
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "too long";
+  // A zero inside stays, for the rule to pass over.
+  setString(std::wstring(L"de\0ru", 5));
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::string("de\0ru", 5));
+  const DWORD number = 7;
+  RegSetValueExW(k, kLanguageValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                 sizeof number);
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "no string";
+  RegCloseKey(k);
+  RegDeleteTreeW(HKEY_CURRENT_USER, key);
+  // Whatever the locale, the system names at least one display language.
+  const std::vector<std::string> display = preferredDisplayLanguages();
+  ASSERT_FALSE(display.empty());
+  EXPECT_TRUE(tagLanguage(display.front())) << display.front();
 }
 
 // --- Starting programs
