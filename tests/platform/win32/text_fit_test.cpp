@@ -204,6 +204,12 @@ class TextFitTest : public ::testing::Test {
     REQUIRE_DISPLAY();
     tk = std::make_unique<Win32Toolkit>(GetModuleHandleW(nullptr));
   }
+  // The window as a monitor of `dpi` shows it, painted.
+  void showAtDpi(HWND window, int dpi) {
+    test::moveToDpi(window, dpi);
+    repaintNow(window);
+    test::pumpFor(*tk, 30);
+  }
   std::unique_ptr<Win32Toolkit> tk;
 };
 
@@ -217,9 +223,7 @@ TEST_F(TextFitTest, EveryCaptionOfTheChooserShowsWholeInItsControl) {
       auto* c = static_cast<Win32Chooser*>(chooser.get());
       chooser->setItems({"alpha.qxs", "beta.qxs"});
       chooser->show();
-      test::moveToDpi(c->windowHandle(), dpi);
-      repaintNow(c->windowHandle());
-      test::pumpFor(*tk, 30);
+      showAtDpi(c->windowHandle(), dpi);
       expectCaptionFits(c->windowHandle(), dpi, where(code, dpi, "caption", ""));
 
       // Each button's caption within what its frame shows of it.
@@ -257,9 +261,7 @@ TEST_F(TextFitTest, EveryLineAndOkOfTheAboutBoxShowWhole) {
       auto about = tk->createAboutWindow(events, texts);
       auto* a = static_cast<Win32About*>(about.get());
       about->show();
-      test::moveToDpi(a->windowHandle(), dpi);
-      repaintNow(a->windowHandle());
-      test::pumpFor(*tk, 30);
+      showAtDpi(a->windowHandle(), dpi);
       expectCaptionFits(a->windowHandle(), dpi, where(code, dpi, "caption", ""));
       RECT client{};
       GetClientRect(a->windowHandle(), &client);
