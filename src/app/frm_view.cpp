@@ -377,7 +377,7 @@ void FrmView::updateDateTooltip(const LocalTime& now) {
     faces_.setTooltip(dateTooltipText(now));
     return;
   }
-  std::string text = app_.toolkit().shell().longDateText(now);
+  const std::string text = app_.toolkit().shell().longDateText(now);
   faces_.setTooltip(text.empty() ? isoDateText(now) : text);
 }
 
