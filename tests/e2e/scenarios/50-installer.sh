@@ -196,10 +196,24 @@ installer_window() { xdotool search --name "^$1" 2>/dev/null | head -1; }
 # first page KEY (a letter that picks a language) or nothing, then Return through the pages and
 # the box "run the program" unticked on the last one.
 install_by_pages() {
-  local name="$1" key="${2-}" pid
-  LC_ALL=en_US.UTF-8 wine "$INSTALLER" >"$WORK/installer-$name.log" 2>&1 &
-  pid=$!
-  check "the first page asks for the language" 'wait_until 30 "[ -n \"\$(installer_window \"Installer Language\")\" ]"'
+  local name="$1" key="${2-}" pid rc
+  local marker="$WORK/installer-$name.started"
+  touch "$marker"
+  sleep 1  # what the install writes is newer than the marker by the file system's clock
+  # Wine now and then ends with a failure code before the program has shown anything (the rule
+  # of cmake/wine-run.sh): such a start is made once more.
+  local attempt
+  for attempt in 1 2; do
+    LC_ALL=en_US.UTF-8 wine "$INSTALLER" >"$WORK/installer-$name.log" 2>&1 &
+    pid=$!
+    wait_until 30 '[ -n "$(installer_window "Installer Language")" ] || ! kill -0 $pid 2>/dev/null' || true
+    [ -n "$(installer_window "Installer Language")" ] && break
+    rc=0
+    wait "$pid" 2>/dev/null || rc=$?
+    [ "$rc" -eq 0 ] && break
+    echo "wine-run: Wine ended with code $rc before the installer showed its first page; started again" >&2
+  done
+  check "the first page asks for the language" '[ -n "$(installer_window "Installer Language")" ]'
   sleep 0.5
   shot "23-installer-language-$name" >/dev/null
   [ -n "$key" ] && installer_key "$key" 0.5
@@ -208,7 +222,7 @@ install_by_pages() {
   installer_key Return 1.5
   shot "24-installer-components-$name" >/dev/null
   installer_key Return 1
-  check "which install the program" 'wait_until 60 "[ -f \"\$INSTALL/uninstall.exe\" ] && [ -f \"\$INSTALL/sellvantorium.exe\" ]"'
+  check "which install the program" 'wait_until 60 "[ \"\$INSTALL/uninstall.exe\" -nt \"\$marker\" ] && [ -f \"\$INSTALL/sellvantorium.exe\" ]"'
   # The last page: its box "run the program" has the focus; Space unticks it, Return ends.
   sleep 2
   installer_key space 0.5
@@ -216,8 +230,6 @@ install_by_pages() {
   check "and end" 'wait_until 30 "! kill -0 $pid 2>/dev/null"'
   wait "$pid" 2>/dev/null || true
 }
-# The name the association gives a skin package, exported whole (UTF-16): reg query writes in the
-# console's code page, which has no Cyrillic here.
 skin_type_name() {
   local file="$WORK/skin-type.reg"
   rm -f "$file"
