@@ -1,6 +1,7 @@
 // Calls of newer Windows versions, looked up in user32 when first used so that the program
 // still starts where they are missing (the build targets Windows 7): coalescable timers
-// (Windows 8) and the DPI of a window and its frame (Windows 10 1607). Each has a fallback.
+// (Windows 8) and the DPI of a window, its frame and the system's metrics (Windows 10 1607). Each
+// has a fallback.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,10 @@ bool coalescableTimersAvailable();
 // system cannot say, the DPI of the screen's device context.
 int dpiOfWindow(HWND window);
 bool perWindowDpiAvailable();
+
+// A system metric (SM_CXMENUCHECK, ...) at `dpi` (GetSystemMetricsForDpi), or the system's
+// scaled from its own DPI where that call is missing.
+int systemMetricForDpi(int index, int dpi);
 
 // The window rectangle for a client rectangle at `dpi` (AdjustWindowRectExForDpi), or with the
 // metrics of the system's DPI where that call is missing.
