@@ -15,8 +15,10 @@ source scripts/deps.sh
 E2E_ROOT="$PWD"
 source tests/e2e/lib.sh
 
+# locales-all: Wine takes the display language, the regional format and the ANSI code page from
+# LC_ALL, and a locale the machine lacks falls back to C; the language scenario runs five.
 ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
-  wine wine64 xvfb xdotool x11-apps imagemagick nsis python3-yaml
+  wine wine64 xvfb xdotool x11-apps imagemagick nsis python3-yaml locales-all
 jobs="${SV_JOBS:-$(nproc)}"
 WORK="$BUILD_DIR/e2e"
 
@@ -47,6 +49,8 @@ trap cleanup EXIT
 step "Windows build"
 cmake --preset windows >/dev/null
 wine_prefix_ready
+# The scenarios read the program's Russian texts, whatever the machine's locale.
+set_program_language ru
 cmake --build --preset windows -j "$jobs"
 rm -rf "$WORK" "$SHOT_DIR"
 mkdir -p "$WORK" "$SHOT_DIR"

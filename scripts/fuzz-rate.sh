@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 label="$1"
 shift
 targets=("$@")
-[ $# -eq 0 ] && targets=(bmp png number package set_txt settings skin locator handover)
+[ $# -eq 0 ] && targets=(bmp png number package set_txt settings skin locator handover texts)
 bin="${BIN:-build/fuzz/fuzz}"
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 out="build/fuzz-rate/$label"

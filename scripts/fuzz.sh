@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets=(bmp png number package set_txt settings skin locator handover)
+targets=(bmp png number package set_txt settings skin locator handover texts)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${SV_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds sellvantorium.exe (and the end-to-end host) for Windows and runs the program under Wine
 # inside a stand-in taskbar with the bundled skins. With DISPLAY set it runs on your display until
-# you end it from its menu ("Выход"); without, it runs on a virtual display for a few seconds.
-# Either way it writes a screenshot once the face is in the clock and prints where.
+# you end it from its menu ("Exit", "Выход" in Russian); without, it runs on a virtual display for
+# a few seconds. Either way it writes a screenshot once the face is in the clock and prints where.
 #
 # Usage: scripts/run-windows.sh [SECONDS]   how long a run on the virtual display lasts (5)
+#
+# The program speaks the display language, which Wine takes from LC_ALL (LC_ALL=de_DE.UTF-8 for
+# German, with the machine's locale of that name), or the language SV_LANGUAGE names: ru, en, de
+# or uk, written as the per-user value that the installer writes (docs/translating.md).
 #
 # The folder build/windows/run/ holds what a user unpacks: sellvantorium.exe and skins\. The host
 # runs the same entry function as the executable, in its own process beside the stand-in taskbar,
@@ -23,6 +27,9 @@ source tests/e2e/lib.sh
 ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
   wine wine64 xvfb xdotool x11-apps imagemagick
 seconds="${1:-5}"
+# LC_ALL would also set the language of the tools that build; it is the program's alone.
+run_locale="${LC_ALL:-}"
+unset LC_ALL
 
 jobs="${SV_JOBS:-$(nproc)}"
 cmake --preset windows >/dev/null
@@ -31,6 +38,8 @@ prefix_job=$!
 cmake --build --preset windows -j "$jobs" --target sellvantorium sv_e2e_host skinforge qxskin
 wait "$prefix_job"
 cmake --build --preset windows -j "$jobs" --target sv_skins
+# The value, or none: a value an earlier run (or the tests) left would choose for the user.
+set_program_language "${SV_LANGUAGE:-}"
 
 RUN="$BUILD_DIR/run"
 rm -rf "$RUN"
@@ -49,7 +58,7 @@ if [ -z "${DISPLAY:-}" ]; then
   trap 'stop_host; stop_display' EXIT
 fi
 echo "running on display $DISPLAY"
-start_host "$RUN/host" "$RUN" 80x24
+LC_ALL="$run_locale" start_host "$RUN/host" "$RUN" 80x24
 if wait_until 30 '[ -n "$(window_rect SellvantoriumView)" ]'; then
   sleep 1
   echo "screenshot: $(shot run-windows)"
@@ -62,6 +71,6 @@ if [ -n "$own_display" ]; then
   stop_host
 else
   echo "the stand-in taskbar is at the bottom of your screen: right-click the clock for the menu;"
-  echo "\"Выход\" ends the program"
+  echo "\"Exit\" (\"Выход\" in Russian) ends the program"
   wait "$HOST_PID" || true
 fi

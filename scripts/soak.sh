@@ -71,6 +71,8 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 cp -a "$WINEPREFIX" "$OUT/prefix"
 export WINEPREFIX="$OUT/prefix"
+# The driver finds the menu's items by their Russian texts, whatever the machine's locale.
+set_program_language ru
 
 DRIVER_PID=""
 cleanup() {

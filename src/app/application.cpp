@@ -6,10 +6,14 @@
 #include "app/frm_view.h"
 #include "app/shell_watch.h"
 #include "app/skin_install.h"
+#include "ui/language.h"
 
 namespace sv {
 
-Application::Application(AppEnvironment env) : env_(std::move(env)) {
+Application::Application(AppEnvironment env)
+    : env_(std::move(env)),
+      texts_(&textsFor(
+          chooseLanguage(env_.toolkit.languageInputs(), languageCodes(), kFallbackLanguage))) {
   // The faces follow the shell while frmView is loaded; during a load or a restart there is
   // nothing to follow, and the next load looks anew.
   shellWatch_ = std::make_unique<ShellWatch>(
@@ -86,7 +90,7 @@ bool Application::installPackages(const CommandLine& commandLine) {
     const std::filesystem::path source = argumentPath(commandLine.workingFolder, argument);
     if (source.empty()) continue;
     const InstallOutcome outcome =
-        installSkinPackage(env_.toolkit, env_.appFolder, codec(), source);
+        installSkinPackage(env_.toolkit, texts(), env_.appFolder, codec(), source);
     if (ended_) return false;
     if (outcome.result == InstallResult::Installed) shown = outcome.skinName;
   }
@@ -98,7 +102,7 @@ bool Application::installPackages(const CommandLine& commandLine) {
 
 bool Application::takeTry(const std::filesystem::path& package) {
   if (const std::optional<MessageSpec> refusal =
-          packageRefusal(package, codec(), PackageNameUse::Nowhere)) {
+          packageRefusal(texts(), package, codec(), PackageNameUse::Nowhere)) {
     env_.toolkit.showMessage(*refusal);
     return false;
   }

@@ -12,6 +12,7 @@
 #include "config/settings_file.h"
 #include "core/clock.h"
 #include "skin/load_skin.h"
+#include "ui/texts.h"
 #include "ui/toolkit.h"
 
 namespace sv {
@@ -63,6 +64,8 @@ class Application {
   const Clock& clock() const { return env_.clock; }
   RandomSource& random() { return env_.random; }
   const AnsiCodec& codec() const { return env_.toolkit.ansiCodec(); }
+  // The texts of the language the program speaks, chosen once as it starts (ui/language.h).
+  const Texts& texts() const { return *texts_; }
   // Where the taskbars are, for the whole run (app/shell_watch.h).
   ShellWatch& shellWatch() { return *shellWatch_; }
 
@@ -118,6 +121,7 @@ class Application {
   bool currentAnimationSwitch() const;
 
   AppEnvironment env_;
+  const Texts* texts_;
   bool ended_ = false;
   bool settingsRead_ = false;
   SleepReasons presence_;

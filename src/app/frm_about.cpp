@@ -12,7 +12,7 @@ constexpr std::uint8_t kLastFrame = 3;
 FrmAbout::FrmAbout(Application& app) : app_(app) {}
 
 void FrmAbout::load() {
-  window_ = app_.toolkit().createAboutWindow(*this);
+  window_ = app_.toolkit().createAboutWindow(*this, app_.texts());
   // Enabled from the start, unless nobody can see the screen now.
   timer1_ = SleepingTimer(
       app_.toolkit().createTimer(kAnimationIntervalMs, false, [this] { timer1Timer(); }),

@@ -6,6 +6,7 @@
 #include "config/settings_file.h"
 #include "core/paths.h"
 #include "skin/skin_list.h"
+#include "ui/menu_template.h"
 #include "ui/texts.h"
 
 namespace sv {
@@ -14,7 +15,9 @@ namespace {
 constexpr int kTimer1IntervalMs = 50;
 }  // namespace
 
-FrmMain::FrmMain(Application& app) : app_(app) {}
+FrmMain::FrmMain(Application& app) : app_(app) {
+  menu_.entries = popupMenuEntries(app_.texts());
+}
 
 bool FrmMain::load() {
   window_ = app_.toolkit().createSplashWindow();
@@ -27,7 +30,7 @@ bool FrmMain::load() {
 
   // Selecting entry 0 of an empty list is error 381.
   if (skinList_.empty()) {
-    app_.toolkit().showMessage(noSkinMessage());
+    app_.toolkit().showMessage(noSkinMessage(app_.texts()));
     app_.endProcess();
     return false;
   }
@@ -117,7 +120,8 @@ void FrmMain::mnuAboutClick() {
 }
 
 void FrmMain::mnuExitClick() {
-  if (app_.toolkit().showMessage(exitQuestionMessage()) == MessageAnswer::Yes) app_.endProcess();
+  if (app_.toolkit().showMessage(exitQuestionMessage(app_.texts())) == MessageAnswer::Yes)
+    app_.endProcess();
 }
 
 void FrmMain::show() {

@@ -19,7 +19,7 @@ constexpr int kLookAtTaskbarMs = 1000;
 FrmSetup::FrmSetup(Application& app) : app_(app) {}
 
 void FrmSetup::load() {
-  window_ = app_.toolkit().createChooserWindow(*this);
+  window_ = app_.toolkit().createChooserWindow(*this, app_.texts());
   // 1. The packages as they are on disk now.
   names_ = listSkinPackages(appPath(app_.appFolder(), kSkinsFolder))
                .value_or(std::vector<std::string>{});

@@ -387,8 +387,9 @@ void FrmView::wakeSoon() {
 }
 
 void FrmView::timeChanged() {
-  // The accessible name is made again in the (new) format, whatever the minute.
+  // The accessible name and the tooltip are made again in the (new) formats, whatever the minute.
   nameMinute_.reset();
+  tooltipDate_.reset();
   wakeSoon();
 }
 
@@ -445,7 +446,14 @@ void FrmView::updateDateTooltip(const LocalTime& now) {
   const TooltipDate date{now.year, now.month, now.day, now.weekday};
   if (tooltipDate_ == date) return;
   tooltipDate_ = date;
-  faces_.setTooltip(dateTooltipText(now));
+  // In Russian the program writes the date itself, as it always has; in every other language it
+  // is the user's long date, as the system's own clock shows it.
+  if (app_.texts().language() == kRussianDateLanguage) {
+    faces_.setTooltip(dateTooltipText(now));
+    return;
+  }
+  const std::string text = app_.toolkit().shell().longDateText(now);
+  faces_.setTooltip(text.empty() ? isoDateText(now) : text);
 }
 
 void FrmView::updateAccessibleName(const LocalTime& now) {
@@ -470,10 +478,10 @@ void FrmView::picTimeDoubleClick() {
 void FrmView::report(const LoadEvent& event) {
   if (const auto* version = std::get_if<VersionMismatch>(&event)) {
     if (version->warning != VersionWarning::None) {
-      app_.toolkit().showMessage(versionWarningMessage(version->warning));
+      app_.toolkit().showMessage(versionWarningMessage(app_.texts(), version->warning));
     }
   } else if (const auto* missing = std::get_if<PackageMissing>(&event)) {
-    app_.toolkit().showMessage(missingPackageMessage(missing->packagePath));
+    app_.toolkit().showMessage(missingPackageMessage(app_.texts(), missing->packagePath));
   } else if (std::holds_alternative<ProcessEnd>(event)) {
     app_.endProcess();
   }

@@ -1,117 +1,79 @@
 #include "app/messages.h"
 
-#include <string_view>
+#include <string>
 
 #include "core/paths.h"
-#include "ui/texts.h"
 
 namespace sv {
 
-MessageSpec versionWarningMessage(VersionWarning warning) {
-  const std::string_view first = warning == VersionWarning::EarlierVersion
-                                     ? texts::kEarlierVersionLine1
-                                     : texts::kMoreCapableVersionLine1;
-  MessageSpec m;
-  m.text.append(first).append(texts::kCrLf).append(texts::kVersionLine2);
-  m.title = texts::kAppTitle;
-  m.icon = MessageIcon::Critical;
-  m.buttons = MessageButtons::Ok;
-  return m;
-}
-
-MessageSpec missingPackageMessage(const std::filesystem::path& packagePath) {
-  MessageSpec m;
-  m.text.append(texts::kFileNotFoundPrefix)
-      .append("\"")
-      .append(pathToUtf8(packagePath))
-      .append("\"")
-      .append(texts::kFileNotFoundSuffix)
-      .append(texts::kCrLf)
-      .append(texts::kAppWillClose);
-  m.title = texts::kError53Title;
-  m.icon = MessageIcon::Critical;
-  m.buttons = MessageButtons::Ok;
-  return m;
-}
-
-MessageSpec noSkinMessage() {
-  MessageSpec m;
-  m.text.append(texts::kNoSkinFound).append(texts::kCrLf).append(texts::kAppWillClose);
-  m.title = texts::kError381Title;
-  m.icon = MessageIcon::Critical;
-  m.buttons = MessageButtons::Ok;
-  return m;
-}
-
-MessageSpec exitQuestionMessage() {
-  MessageSpec m;
-  m.text = texts::kExitQuestion;
-  m.title = texts::kAppTitle;
-  m.icon = MessageIcon::Question;
-  m.buttons = MessageButtons::YesNo;
-  return m;
-}
-
 namespace {
 
-std::string inQuotes(std::string_view text) {
-  return std::string("\"").append(text).append("\"");
+MessageSpec message(std::string text, std::string_view title, MessageIcon icon,
+                    MessageButtons buttons) {
+  MessageSpec m;
+  m.text = std::move(text);
+  m.title = title;
+  m.icon = icon;
+  m.buttons = buttons;
+  return m;
 }
 
-MessageSpec installError(std::string line1, std::string_view line2) {
-  MessageSpec m;
-  m.text = std::move(line1);
-  m.text.append(texts::kCrLf).append(line2);
-  m.title = texts::kAppTitle;
-  m.icon = MessageIcon::Critical;
-  m.buttons = MessageButtons::Ok;
-  return m;
+// The messages of the two errors the program tests by number carry it in their title.
+std::string errorTitle(const Texts& texts, std::string_view number) {
+  return texts.format(TextId::ErrorTitle, {{"number", number}});
+}
+
+MessageSpec installError(std::string text) {
+  return message(std::move(text), texts::kAppTitle, MessageIcon::Critical, MessageButtons::Ok);
 }
 
 }  // namespace
 
-MessageSpec notASkinMessage(const std::filesystem::path& file, NotASkinReason reason) {
-  return installError(
-      std::string(texts::kFileNotFoundPrefix)
-          .append(inQuotes(pathToUtf8(file)))
-          .append(texts::kNotASkinSuffix),
-      reason == NotASkinReason::NotQxsName ? texts::kSkinExtensionHint : texts::kSkinNotInstalled);
+MessageSpec versionWarningMessage(const Texts& texts, VersionWarning warning) {
+  const TextId id = warning == VersionWarning::EarlierVersion ? TextId::EarlierVersion
+                                                              : TextId::MoreCapableVersion;
+  return message(std::string(texts.get(id)), texts::kAppTitle, MessageIcon::Critical,
+                 MessageButtons::Ok);
 }
 
-MessageSpec unreadableFileMessage(const std::filesystem::path& file) {
-  return installError(
-      std::string(texts::kCannotReadPrefix).append(inQuotes(pathToUtf8(file))).append("."),
-      texts::kSkinNotInstalled);
+MessageSpec missingPackageMessage(const Texts& texts, const std::filesystem::path& packagePath) {
+  return message(texts.format(TextId::PackageMissing, {{"path", pathToUtf8(packagePath)}}),
+                 errorTitle(texts, "53"), MessageIcon::Critical, MessageButtons::Ok);
 }
 
-MessageSpec nameOutsideCodePageMessage(std::string_view fileName) {
-  return installError(std::string(texts::kFileNamePrefix)
-                          .append(inQuotes(fileName))
-                          .append(texts::kNameOutsideCodePageSuffix),
-                      texts::kRenameHint);
+MessageSpec noSkinMessage(const Texts& texts) {
+  return message(std::string(texts.get(TextId::NoSkin)), errorTitle(texts, "381"),
+                 MessageIcon::Critical, MessageButtons::Ok);
 }
 
-MessageSpec copyFailedMessage(const std::filesystem::path& file,
+MessageSpec exitQuestionMessage(const Texts& texts) {
+  return message(std::string(texts.get(TextId::ExitQuestion)), texts::kAppTitle,
+                 MessageIcon::Question, MessageButtons::YesNo);
+}
+
+MessageSpec notASkinMessage(const Texts& texts, const std::filesystem::path& file,
+                            NotASkinReason reason) {
+  const TextId id = reason == NotASkinReason::NotQxsName ? TextId::NotQxsName : TextId::NotASkin;
+  return installError(texts.format(id, {{"file", pathToUtf8(file)}}));
+}
+
+MessageSpec unreadableFileMessage(const Texts& texts, const std::filesystem::path& file) {
+  return installError(texts.format(TextId::Unreadable, {{"file", pathToUtf8(file)}}));
+}
+
+MessageSpec nameOutsideCodePageMessage(const Texts& texts, std::string_view fileName) {
+  return installError(texts.format(TextId::NameOutsideCodePage, {{"name", fileName}}));
+}
+
+MessageSpec copyFailedMessage(const Texts& texts, const std::filesystem::path& file,
                               const std::filesystem::path& skinsFolder) {
-  return installError(std::string(texts::kCannotCopyPrefix)
-                          .append(inQuotes(pathToUtf8(file)))
-                          .append(texts::kIntoFolder)
-                          .append(inQuotes(pathToUtf8(skinsFolder)))
-                          .append("."),
-                      texts::kCannotCopyHint);
+  return installError(texts.format(
+      TextId::CopyFailed, {{"file", pathToUtf8(file)}, {"folder", pathToUtf8(skinsFolder)}}));
 }
 
-MessageSpec replaceSkinQuestion(std::string_view skinName) {
-  MessageSpec m;
-  m.text.append(texts::kSkinPrefix)
-      .append(inQuotes(skinName))
-      .append(texts::kAlreadyInstalledSuffix)
-      .append(texts::kCrLf)
-      .append(texts::kReplaceQuestion);
-  m.title = texts::kAppTitle;
-  m.icon = MessageIcon::Question;
-  m.buttons = MessageButtons::YesNo;
-  return m;
+MessageSpec replaceSkinQuestion(const Texts& texts, std::string_view skinName) {
+  return message(texts.format(TextId::ReplaceQuestion, {{"name", skinName}}), texts::kAppTitle,
+                 MessageIcon::Question, MessageButtons::YesNo);
 }
 
 }  // namespace sv

@@ -102,30 +102,30 @@ PackageCheck checkPackageFile(const fs::path& file) {
   return probe.found ? PackageCheck::Skin : PackageCheck::NoSettingsMember;
 }
 
-std::optional<MessageSpec> packageRefusal(const fs::path& source, const AnsiCodec& codec,
-                                          PackageNameUse use) {
+std::optional<MessageSpec> packageRefusal(const Texts& texts, const fs::path& source,
+                                          const AnsiCodec& codec, PackageNameUse use) {
   const PackageCheck check = checkPackageFile(source);
-  if (check == PackageCheck::Unreadable) return unreadableFileMessage(source);
+  if (check == PackageCheck::Unreadable) return unreadableFileMessage(texts, source);
   const std::string name = pathToUtf8(source.filename());
   // The skin list shows "*.qxs" files only: under another name the package could never be chosen.
-  if (!matchesSkinPattern(name)) return notASkinMessage(source, NotASkinReason::NotQxsName);
+  if (!matchesSkinPattern(name)) return notASkinMessage(texts, source, NotASkinReason::NotQxsName);
   // qx.ini holds the name in the ANSI code page; a name it cannot hold could never be shown
   // again after a restart. Renaming it behind the user's back would be a surprise, so it is
   // refused with the reason.
   if (use == PackageNameUse::InSettingsFile && !codec.fromUtf8(name)) {
-    return nameOutsideCodePageMessage(name);
+    return nameOutsideCodePageMessage(texts, name);
   }
   if (check == PackageCheck::NoSettingsMember) {
-    return notASkinMessage(source, NotASkinReason::NoSettingsMember);
+    return notASkinMessage(texts, source, NotASkinReason::NoSettingsMember);
   }
   return std::nullopt;
 }
 
-InstallOutcome installSkinPackage(Toolkit& toolkit, const fs::path& appFolder,
+InstallOutcome installSkinPackage(Toolkit& toolkit, const Texts& texts, const fs::path& appFolder,
                                   const AnsiCodec& codec, const fs::path& source) {
   InstallOutcome outcome;
   if (const std::optional<MessageSpec> refusal =
-          packageRefusal(source, codec, PackageNameUse::InSettingsFile)) {
+          packageRefusal(texts, source, codec, PackageNameUse::InSettingsFile)) {
     toolkit.showMessage(*refusal);
     outcome.result = InstallResult::Refused;
     return outcome;
@@ -143,7 +143,7 @@ InstallOutcome installSkinPackage(Toolkit& toolkit, const fs::path& appFolder,
       outcome.result = InstallResult::Installed;
       return outcome;
     }
-    if (toolkit.showMessage(replaceSkinQuestion(*installed)) != MessageAnswer::Yes) {
+    if (toolkit.showMessage(replaceSkinQuestion(texts, *installed)) != MessageAnswer::Yes) {
       outcome.result = InstallResult::Declined;
       return outcome;
     }
@@ -154,7 +154,7 @@ InstallOutcome installSkinPackage(Toolkit& toolkit, const fs::path& appFolder,
       replaceFileWhole(skinsFolder / pathFromUtf8(outcome.skinName), kCopySuffix,
                        [&source](OutputFile& out) { return copyWhole(source, out); });
   if (!copied.replaced()) {
-    toolkit.showMessage(copyFailedMessage(source, skinsFolder));
+    toolkit.showMessage(copyFailedMessage(texts, source, skinsFolder));
     outcome.result = InstallResult::CopyFailed;
     return outcome;
   }

@@ -12,6 +12,7 @@
 #include "app/instance.h"
 #include "core/text_codec.h"
 #include "ui/message.h"
+#include "ui/texts.h"
 #include "ui/toolkit.h"
 
 namespace sv {
@@ -44,7 +45,7 @@ enum class PackageNameUse { InSettingsFile, Nowhere };
 // Why `source` cannot be shown as a skin, as the message box that says so; no value when it can.
 // Installing and trying a package out check the same: a readable file with a "*.qxs" name and a
 // "set.txt" member, and for an install a name qx.ini can hold.
-std::optional<MessageSpec> packageRefusal(const std::filesystem::path& source,
+std::optional<MessageSpec> packageRefusal(const Texts& texts, const std::filesystem::path& source,
                                           const AnsiCodec& codec, PackageNameUse use);
 
 enum class InstallResult {
@@ -63,7 +64,8 @@ struct InstallOutcome {
 // in a message box why when it does not. The copy is written beside the target and renamed over
 // it, so an old package of that name stays whole until the new one is complete. A package that
 // is already the one in the skins folder is not copied.
-InstallOutcome installSkinPackage(Toolkit& toolkit, const std::filesystem::path& appFolder,
-                                  const AnsiCodec& codec, const std::filesystem::path& source);
+InstallOutcome installSkinPackage(Toolkit& toolkit, const Texts& texts,
+                                  const std::filesystem::path& appFolder, const AnsiCodec& codec,
+                                  const std::filesystem::path& source);
 
 }  // namespace sv

@@ -2,6 +2,7 @@
 #include "overlay/tooltip.h"
 
 #include <array>
+#include <cstdio>
 
 namespace sv {
 namespace {
@@ -32,6 +33,12 @@ std::string dateTooltipText(const LocalTime& time) {
   text.append(", ").append(std::to_string(time.day)).append(" ");
   text.append(genitiveMonthName(time.month)).append(" ");
   text.append(std::to_string(time.year)).append(" г.");
+  return text;
+}
+
+std::string isoDateText(const LocalTime& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", time.year, time.month, time.day);
   return text;
 }
 

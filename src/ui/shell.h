@@ -1,8 +1,9 @@
 // What the window logic asks of the shell beyond the classic join of the tray clock: the live
 // window tree of the taskbars, the UI Automation search for a clock without a window, word of
 // the shell's changes (a taskbar moved, a monitor came, another window came to the front), the
-// fullscreen state of a monitor, the user's short time format, a monotonic clock and what the
-// screen shows. The toolkit gives it (Toolkit::shell); the logic never sees a platform type.
+// fullscreen state of a monitor, the user's short time and long date formats, a monotonic clock
+// and what the screen shows. The toolkit gives it (Toolkit::shell); the logic never sees a
+// platform type.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,9 @@ class Shell {
   // The time of day as the user's short time format writes it, without seconds ("9:05",
   // "09:05", "9:05 AM"), UTF-8.
   virtual std::string shortTimeText(const LocalTime& time) = 0;
+  // The date as the user's long date format writes it, as the system's own clock shows it
+  // ("Monday, January 4, 2027", "Montag, 4. Januar 2027"), UTF-8; empty when the system cannot.
+  virtual std::string longDateText(const LocalTime& time) = 0;
   // Milliseconds of a clock that never runs backwards.
   virtual std::int64_t monotonicMs() = 0;
   // Puts into `pixels` what the screen shows in `rect` (0x00BBGGRR, sized to `rect`), every

@@ -18,8 +18,10 @@
 
 #include "core/bitmap.h"
 #include "core/text_codec.h"
+#include "ui/language.h"
 #include "ui/message.h"
 #include "ui/shell.h"
+#include "ui/texts.h"
 #include "ui/window_tree.h"  // NativeWindow, ScreenRect
 
 namespace sv {
@@ -116,8 +118,16 @@ class SplashWindow {
   virtual bool visible() const = 0;
 };
 
-// The popup menu as data: the fixed items and the array of skin items inside "Оболочка".
+// The popup menu as data: the fixed items in their order with their captions, and the array of
+// skin items inside the skin submenu.
 enum class MenuItem { SetDateTime, Setup, SkinName, About, Exit };
+enum class MenuEntryKind { Command, Separator, SkinSubmenu };
+
+struct MenuEntry {
+  MenuEntryKind kind = MenuEntryKind::Command;
+  MenuItem item = MenuItem::SetDateTime;  // the command of a Command entry
+  std::string caption;
+};
 
 struct SkinMenuItem {
   std::string caption;
@@ -126,6 +136,7 @@ struct SkinMenuItem {
 };
 
 struct PopupMenu {
+  std::vector<MenuEntry> entries;       // the root's entries, the skin submenu among them
   std::vector<SkinMenuItem> skinItems;  // mnuSkinName(0) ... mnuSkinName(n-1)
 };
 
@@ -248,8 +259,11 @@ class Toolkit {
 
   virtual std::unique_ptr<OverlayWindow> createOverlayWindow(OverlayEvents& events) = 0;
   virtual std::unique_ptr<SplashWindow> createSplashWindow() = 0;
-  virtual std::unique_ptr<ChooserWindow> createChooserWindow(ChooserEvents& events) = 0;
-  virtual std::unique_ptr<AboutWindow> createAboutWindow(AboutEvents& events) = 0;
+  // The chooser and the about box carry the texts of `texts`, which outlive them.
+  virtual std::unique_ptr<ChooserWindow> createChooserWindow(ChooserEvents& events,
+                                                             const Texts& texts) = 0;
+  virtual std::unique_ptr<AboutWindow> createAboutWindow(AboutEvents& events,
+                                                         const Texts& texts) = 0;
   virtual std::unique_ptr<Timer> createTimer(int intervalMs, bool enabled,
                                              std::function<void()> onTick) = 0;
 
@@ -293,6 +307,9 @@ class Toolkit {
   virtual Pixel buttonFaceColour() const = 0;
   // The ANSI code page of the system, for member names and the settings file.
   virtual const AnsiCodec& ansiCodec() const = 0;
+  // What the language of the program is chosen from (ui/language.h), as the system has it now:
+  // asked once, at start.
+  virtual LanguageInputs languageInputs() = 0;
 };
 
 }  // namespace sv

@@ -66,6 +66,7 @@
 #include "overlay/backdrop.h"
 #include "platform/win32/appearance.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
 #include "platform/win32/resource_counts.h"
@@ -401,9 +402,17 @@ class ProgramWatch {
   // frames <composed> <presented> <render timer running 0/1> <time of this report>
   //        <wake-ups of the render timer> <wake-ups of every timer of the program>
   // presence <last command> <composed before it> <composed right after it> <time it was sent>
+  // texts <the language the program speaks> <the tooltip of its first face>
   std::string lines() const {
     const FrmView* view = app_ ? app_->frmView() : nullptr;
     std::string out;
+    if (app_) {
+      std::string tooltip;
+      if (view && view->loaded() && view->faces().count() > 0) {
+        tooltip = static_cast<const win::Win32Overlay&>(view->faces().window(0)).tooltipText();
+      }
+      out += "texts\t" + app_->texts().language() + "\t" + tooltip + "\n";
+    }
     if (view) {
       const FrmView::FrameCounts c = view->frameCounts();
       out += "frames\t" + std::to_string(c.composed) + "\t" + std::to_string(c.presented) + "\t" +
@@ -677,7 +686,7 @@ class LeakCheck {
     }
     if (!frames(options_.frames - framesDone)) return 1;
     for (int i = 0; i < 1000; ++i) {
-      const win::Menu menu = win::buildPopupMenu(kPopupMenuTemplate, app_.frmMain()->menu());
+      const win::Menu menu = win::buildPopupMenu(app_.frmMain()->menu());
       if (!menu) {
         fail("a popup menu could not be built");
         return 1;
@@ -752,13 +761,13 @@ class LeakCheck {
     app_.showFrmAbout();
     // Two ticks of its 100 ms animation timer.
     pumpFor(toolkit_, 250, [] { return false; });
-    const HWND ok = findButton(win::classes::kAbout, texts::kAboutOk);
+    const HWND ok = findButton(win::classes::kAbout, app_.texts().get(TextId::AboutOk));
     if (!ok) return fail("no Ok button in the about box");
     click(ok);
     if (FindWindowW(win::classes::kAbout, nullptr)) return fail("the about box stayed open");
     app_.showFrmSetup();
     pumpFor(toolkit_, 30, [] { return false; });
-    const HWND cancel = findButton(win::classes::kChooser, texts::kChooserCancel);
+    const HWND cancel = findButton(win::classes::kChooser, app_.texts().get(TextId::ChooserCancel));
     if (!cancel) return fail("no Cancel button in the chooser");
     click(cancel);
     if (FindWindowW(win::classes::kChooser, nullptr)) return fail("the chooser stayed open");

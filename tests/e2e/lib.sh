@@ -73,6 +73,24 @@ wine_prefix_ready() {
   fi
 }
 
+# The language the program speaks in the runs that follow: the per-user value "Language" that
+# the installer writes (set_program_language de), or none (set_program_language), when it follows
+# the display language, which comes from LC_ALL here. The scenarios that read the Russian texts
+# of the program set "ru", so that they pass whatever the machine's locale.
+PROGRAM_KEY='HKCU\Software\Sellvantorium'
+set_program_language() {
+  if [ -n "${1-}" ]; then
+    wine_run reg add "$PROGRAM_KEY" /v Language /t REG_SZ /d "$1" /f >/dev/null 2>&1
+  else
+    wine_run reg delete "$PROGRAM_KEY" /v Language /f >/dev/null 2>&1 || true
+  fi
+}
+# The value as the registry holds it now; empty when there is none.
+program_language() {
+  wine_run reg query "$PROGRAM_KEY" /v Language 2>/dev/null | tr -d '\r' |
+    awk -F'    ' 'NF >= 4 && $2 == "Language" {print $4; exit}'
+}
+
 # One wineserver, with Wine's own services, kept for the prefix while many short Wine processes
 # come and go, as under CTest. Without it the first Wine process of each test starts them, they
 # hold the test's output and linger about two seconds after it, and CTest waits for them before it
@@ -382,6 +400,9 @@ rect_size() {
 }
 
 overlay_shown() { [ -n "$(window_rect SellvantoriumView)" ]; }
+# The language the program speaks, and the tooltip of its first face (the host's "texts" line).
+program_speaks() { report | awk -F'\t' '$1=="texts" {print $2; exit}'; }
+face_tooltip() { report | awk -F'\t' '$1=="texts" {print $3; exit}'; }
 overlay_handle() { report | awk -F'\t' '$1=="window" && $3=="SellvantoriumView" && $9==1 {print $2; exit}'; }
 menu_open() { [ -n "$(window_rect "#32768")" ]; }
 submenu_open() { [ "$(menu_items | wc -l)" -gt 8 ]; }

@@ -1290,8 +1290,8 @@ TEST_P(HostileSkinTest, RunsOnWritesNothingOutsideTheTempCatalogAndStaysWithinTh
     EXPECT_LE(tk.overlay()->framesPresented(), composed());
     EXPECT_EQ(tk.messages().size(), static_cast<std::size_t>(c.versionWarnings));
     for (const MessageSpec& m : tk.messages()) {
-      EXPECT_TRUE(m == versionWarningMessage(VersionWarning::EarlierVersion) ||
-                  m == versionWarningMessage(VersionWarning::MoreCapableVersion))
+      EXPECT_TRUE(m == versionWarningMessage(app.texts(), VersionWarning::EarlierVersion) ||
+                  m == versionWarningMessage(app.texts(), VersionWarning::MoreCapableVersion))
           << m.title << ": " << m.text;
     }
     EXPECT_LE(peak, kHeapBound) << mebibytes(peak) << " MiB";

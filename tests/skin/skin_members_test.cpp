@@ -22,7 +22,7 @@ using test::SetTxtBuilder;
 using test::solidBmp;
 
 // Every holder of a set of pictures, in one order, with what each holds.
-std::vector<std::string> holders(const SkinImages& i) {
+std::vector<std::string> holders(const SkinImages& images) {
   std::vector<std::string> out;
   const auto add = [&out](const char* group, std::size_t i, const ImageHolder& h) {
     std::string line = std::string(group) + "[" + std::to_string(i) + "] ";
@@ -34,6 +34,7 @@ std::vector<std::string> holders(const SkinImages& i) {
     for (const Pixel p : h->pixels()) line += " " + std::to_string(p);
     out.push_back(line);
   };
+  const SkinImages& i = images;
   add("backPic", 0, i.backPic);
   add("backMask", 0, i.backMask);
   for (std::size_t d = 0; d < 10; ++d) {

@@ -43,6 +43,8 @@
 #include <tuple>
 #include <vector>
 
+#include "ui/menu_template.h"
+#include "ui/texts.h"
 #include "ui/toolkit.h"
 
 namespace sv::test {
@@ -144,6 +146,7 @@ TYPED_TEST_P(ToolkitContract, ATimerTicksWhileAMessageBoxIsOpen) {
 
 TYPED_TEST_P(ToolkitContract, ATimerTicksWhileThePopupMenuIsOpen) {
   PopupMenu menu;
+  menu.entries = popupMenuEntries(textsFor("ru"));
   menu.skinItems = {{"a.qxs", true, true}, {"b.qxs", false, true}};
   std::atomic<int> ticks{0};
   auto timer = this->tk().createTimer(20, true, [&] { ++ticks; });
@@ -198,6 +201,7 @@ TYPED_TEST_P(ToolkitContract, EnablingAnEnabledTimerKeepsItsPhase) {
 
 TYPED_TEST_P(ToolkitContract, ThePopupMenuReturnsTheChosenCommand) {
   PopupMenu menu;
+  menu.entries = popupMenuEntries(textsFor("ru"));
   // b.qxs is hidden, so the submenu's rows are a, c, d and the second row is index 2.
   menu.skinItems = {{"a.qxs", false, true},
                     {"b.qxs", false, false},
@@ -233,7 +237,7 @@ TYPED_TEST_P(ToolkitContract, AChooserHandlerMayCloseTheChooser) {
   enum class Control { ListItem, OkButton, CancelButton };
   for (const Control control : {Control::ListItem, Control::OkButton, Control::CancelButton}) {
     ChooserClicks events;
-    auto chooser = this->tk().createChooserWindow(events);
+    auto chooser = this->tk().createChooserWindow(events, textsFor("ru"));
     chooser->setItems({"alpha.qxs", "beta.qxs"});
     chooser->show();
     events.then = [&] { chooser->close(); };
@@ -265,7 +269,7 @@ TYPED_TEST_P(ToolkitContract, AChooserHandlerMayCloseTheChooser) {
 
 TYPED_TEST_P(ToolkitContract, TheAboutBoxsOkMayCloseIt) {
   AboutClicks events;
-  auto about = this->tk().createAboutWindow(events);
+  auto about = this->tk().createAboutWindow(events, textsFor("ru"));
   about->showFrame(0);
   about->show();
   events.then = [&] { about->close(); };
@@ -355,7 +359,7 @@ TYPED_TEST_P(ToolkitContract, AnOverlayThatLosesItsPictureAsksForTheNextFrame) {
 // clicks reach it once it is enabled again, so they are clicks that would have counted.
 TYPED_TEST_P(ToolkitContract, ADisabledChooserTakesNoClicks) {
   ChooserClicks events;
-  auto chooser = this->tk().createChooserWindow(events);
+  auto chooser = this->tk().createChooserWindow(events, textsFor("ru"));
   chooser->setItems({"alpha.qxs", "beta.qxs", "gamma.qxs"});
   chooser->show();
   const auto clickEverything = [&] {
@@ -388,7 +392,7 @@ TYPED_TEST_P(ToolkitContract, NothingRunsAfterTheEndOfTheProcess) {
   bool ended = false;
   int ticks = 0, ticksAfterEnd = 0;
   ChooserClicks events;
-  auto chooser = this->tk().createChooserWindow(events);
+  auto chooser = this->tk().createChooserWindow(events, textsFor("ru"));
   chooser->setItems({"alpha.qxs"});
   chooser->show();
   // A second timer falls due together with the one that ends the process.

@@ -198,6 +198,21 @@ std::string HeadlessShell::shortTimeText(const LocalTime& time) {
   return text;
 }
 
+std::string HeadlessShell::longDateText(const LocalTime& time) {
+  ++longDateCalls_;
+  if (longDate_) return longDate_(time);
+  static constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                              "Thursday", "Friday", "Saturday"};
+  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+  if (time.weekday < 1 || time.weekday > 7 || time.month < 1 || time.month > 12) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%s, %s %d, %d", kWeekdays[time.weekday - 1],
+                kMonths[time.month - 1], time.day, time.year);
+  return text;
+}
+
 std::int64_t HeadlessShell::monotonicMs() {
   return tk_.nowMs();
 }
@@ -239,16 +254,18 @@ std::unique_ptr<SplashWindow> HeadlessToolkit::createSplashWindow() {
   return w;
 }
 
-std::unique_ptr<ChooserWindow> HeadlessToolkit::createChooserWindow(ChooserEvents& events) {
+std::unique_ptr<ChooserWindow> HeadlessToolkit::createChooserWindow(ChooserEvents& events,
+                                                                    const Texts& texts) {
   log_.push_back("chooser created");
-  auto w = std::make_unique<HeadlessChooser>(*this, events);
+  auto w = std::make_unique<HeadlessChooser>(*this, events, texts);
   chooser_ = w.get();
   return w;
 }
 
-std::unique_ptr<AboutWindow> HeadlessToolkit::createAboutWindow(AboutEvents& events) {
+std::unique_ptr<AboutWindow> HeadlessToolkit::createAboutWindow(AboutEvents& events,
+                                                                const Texts& texts) {
   log_.push_back("about created");
-  auto w = std::make_unique<HeadlessAbout>(*this, events);
+  auto w = std::make_unique<HeadlessAbout>(*this, events, texts);
   about_ = w.get();
   return w;
 }

@@ -26,6 +26,9 @@ struct HeadlessOptions {
   // The tray clock's rectangle in screen pixels; none means there is no taskbar at all. The
   // shell's tree is a classic taskbar around it (classicShellTree), until a test sets another.
   std::optional<ScreenRect> trayClock = ScreenRect{944, 738, 1004, 758};
+  // What the program's language is chosen from: by default the user's value "ru", so that a test
+  // reads the texts as the program was designed whatever else it sets.
+  LanguageInputs language{std::string("ru"), {}};
 };
 
 // The window IDs of the classic tree.
@@ -71,6 +74,8 @@ class HeadlessShell final : public Shell {
   void watchWindows(const std::vector<NativeWindow>& windows) override { watched_ = windows; }
   FullscreenState fullscreenState(NativeWindow window) override;
   std::string shortTimeText(const LocalTime& time) override;
+  // The user's long date format; by default English's, "Monday, January 4, 2027".
+  std::string longDateText(const LocalTime& time) override;
   std::int64_t monotonicMs() override;
   bool readScreen(const ScreenRect& rect, Bitmap& pixels) override;
 
@@ -95,6 +100,12 @@ class HeadlessShell final : public Shell {
   void change(ShellChange change);
   // Exclusive fullscreen on the monitor of `taskbar`, or none.
   void setFullscreen(NativeWindow taskbar, FullscreenState state);
+  // Another long date format from now on (an empty text: one the system cannot write).
+  void setLongDateFormat(std::function<std::string(const LocalTime&)> format) {
+    longDate_ = std::move(format);
+  }
+  // How often the long date was asked for.
+  int longDateCalls() const { return longDateCalls_; }
   // Without UI Automation, as on a platform that has none.
   void setAutomationAvailable(bool on) { automationOn_ = on; }
   HeadlessClockAutomation& automation() { return automation_; }
@@ -110,6 +121,8 @@ class HeadlessShell final : public Shell {
   std::vector<NativeWindow> watched_;
   std::vector<std::pair<NativeWindow, FullscreenState>> fullscreen_;
   std::function<Pixel(int, int)> screen_;
+  std::function<std::string(const LocalTime&)> longDate_;
+  int longDateCalls_ = 0;
   bool screenReadable_ = true;
   int screenReads_ = 0;
   ScreenRect lastScreenRead_;
@@ -226,7 +239,8 @@ class HeadlessSplash final : public SplashWindow {
 
 class HeadlessChooser final : public ChooserWindow {
  public:
-  HeadlessChooser(HeadlessToolkit& tk, ChooserEvents& events) : tk_(tk), events_(events) {}
+  HeadlessChooser(HeadlessToolkit& tk, ChooserEvents& events, const Texts& texts)
+      : tk_(tk), events_(events), texts_(texts) {}
   ~HeadlessChooser() override;
 
   void setItems(const std::vector<std::string>& names) override { items_ = names; }
@@ -245,6 +259,8 @@ class HeadlessChooser final : public ChooserWindow {
   void faceChanged(int index) override;
 
   const std::vector<std::string>& items() const { return items_; }
+  // The texts the dialog was made with: its caption, check box and buttons.
+  const Texts& texts() const { return texts_; }
   bool applyEnabled() const { return applyEnabled_; }
   // The rows a user sees: they are told to the logic, as a real list tells the rows it drew.
   void scrollTo(int first, int last);
@@ -271,6 +287,7 @@ class HeadlessChooser final : public ChooserWindow {
 
   HeadlessToolkit& tk_;
   ChooserEvents& events_;
+  const Texts& texts_;
   std::vector<std::string> items_;
   std::optional<int> selected_;
   bool checked_ = true;  // ticked at design time
@@ -284,7 +301,8 @@ class HeadlessChooser final : public ChooserWindow {
 
 class HeadlessAbout final : public AboutWindow {
  public:
-  HeadlessAbout(HeadlessToolkit& tk, AboutEvents& events) : tk_(tk), events_(events) {}
+  HeadlessAbout(HeadlessToolkit& tk, AboutEvents& events, const Texts& texts)
+      : tk_(tk), events_(events), texts_(texts) {}
   ~HeadlessAbout() override;
   void showFrame(int index) override { frames_.push_back(index); }
   void show() override;
@@ -293,12 +311,15 @@ class HeadlessAbout final : public AboutWindow {
 
   // Every frame drawn since the window was created, in order.
   const std::vector<int>& frames() const { return frames_; }
+  // The texts the box was made with.
+  const Texts& texts() const { return texts_; }
   bool closed() const { return closed_; }
   bool clickOk();
 
  private:
   HeadlessToolkit& tk_;
   AboutEvents& events_;
+  const Texts& texts_;
   std::vector<int> frames_;
   bool visible_ = false;
   bool closed_ = false;
@@ -312,8 +333,9 @@ class HeadlessToolkit final : public Toolkit {
   // --- Toolkit ---
   std::unique_ptr<OverlayWindow> createOverlayWindow(OverlayEvents& events) override;
   std::unique_ptr<SplashWindow> createSplashWindow() override;
-  std::unique_ptr<ChooserWindow> createChooserWindow(ChooserEvents& events) override;
-  std::unique_ptr<AboutWindow> createAboutWindow(AboutEvents& events) override;
+  std::unique_ptr<ChooserWindow> createChooserWindow(ChooserEvents& events,
+                                                     const Texts& texts) override;
+  std::unique_ptr<AboutWindow> createAboutWindow(AboutEvents& events, const Texts& texts) override;
   std::unique_ptr<Timer> createTimer(int intervalMs, bool enabled,
                                      std::function<void()> onTick) override;
   MessageAnswer showMessage(const MessageSpec& message) override;
@@ -341,6 +363,14 @@ class HeadlessToolkit final : public Toolkit {
   }
   Pixel buttonFaceColour() const override { return options_.buttonFace; }
   const AnsiCodec& ansiCodec() const override;
+  LanguageInputs languageInputs() override {
+    ++languageReads_;
+    return options_.language;
+  }
+  // How often the program asked what to choose its language from.
+  int languageReads() const { return languageReads_; }
+  // The user's value and display languages from now on.
+  void setLanguageInputs(LanguageInputs inputs) { options_.language = std::move(inputs); }
 
   // --- What a test drives ---
   // Answers each message box as it opens; the handler may advance time meanwhile. Without one,
@@ -438,6 +468,7 @@ class HeadlessToolkit final : public Toolkit {
   std::vector<std::shared_ptr<TimerState>> timers_;
   long long wakeUps_ = 0;
   long long lastWakeMs_ = -1;
+  int languageReads_ = 0;
   std::vector<MessageSpec> messages_;
   std::vector<PopupMenu> menus_;
   std::vector<SystemProgram> programs_;

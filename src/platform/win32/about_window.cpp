@@ -5,23 +5,15 @@
 #include "platform/win32/labels.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/wide_text.h"
-#include "ui/texts.h"
 
 namespace sv::win {
 
 namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
-constexpr float kClientWidth = 4635, kClientHeight = 960;
-constexpr TwipsRect kOk{3900, 60, 690, 330};
-constexpr TwipsRect kView{60, 60, 1035, 810};
-constexpr TwipsRect kTitle{1260, 60, 2175, 255};
-constexpr TwipsRect kAuthor{1260, 300, 2535, 255};
-constexpr TwipsRect kNotice{1260, 510, 2655, 255};
-// 1470 twips wide by design; its text needs 124 pixels at 120 DPI, where 1470 twips are 122, so
-// the label has more room. The text is drawn from the left, so at 96 DPI, where it fits either
-// way, nothing changes.
-constexpr TwipsRect kContact{1260, 720, 1650, 255};
+constexpr float kPoints = 8.25f;
+// What Ok needs around its caption, in twips: its edges, and room for the focus rectangle.
+constexpr float kOkMarginX = 90, kOkMarginY = 60;
 constexpr int kOkId = IDOK;
 constexpr std::array<int, 4> kFrameResources{IDB_ABOUT_FRAME0, IDB_ABOUT_FRAME1, IDB_ABOUT_FRAME2,
                                              IDB_ABOUT_FRAME3};
@@ -75,28 +67,29 @@ class AnimationView final : public Window {
   DibSurface surface_;
 };
 
-Win32About::Win32About(ToolkitContext& context, AboutEvents& events)
-    : context_(context), events_(events), display_(context.display) {
-  makeFonts();
+Win32About::Win32About(ToolkitContext& context, AboutEvents& events, const Texts& texts)
+    : context_(context),
+      events_(events),
+      texts_(texts),
+      charset_(charsetOfTexts(texts)),
+      display_(context.display) {
+  takeScale(display_);
   frames_ = loadFrames(context_.instance, kFrameResources);
   frameDc_ = MemoryDc(CreateCompatibleDC(nullptr));
 
-  const SIZE outer =
-      outerSizeForClientTwips(display_, kClientWidth, kClientHeight, kStyle, kExStyle);
-  create({classes::kAbout, widen(texts::kAboutCaption), kStyle, kExStyle,
+  const SIZE outer = outerSizeForClient(SIZE{layout_.client.width, layout_.client.height}, kStyle,
+                                        kExStyle, display_.dpiY());
+  create({classes::kAbout, widen(texts_.get(TextId::AboutCaption)), kStyle, kExStyle,
           RECT{0, 0, outer.cx, outer.cy}, nullptr, context_.instance});
   if (!alive()) return;
-  ok_ = CreateWindowExW(0, L"BUTTON", widen(texts::kAboutOk).c_str(),
+  ok_ = CreateWindowExW(0, L"BUTTON", widen(texts_.get(TextId::AboutOk)).c_str(),
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, hwnd(),
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOkId)), context_.instance,
                         nullptr);
   view_ = std::make_unique<AnimationView>(context_, hwnd(), RECT{});
   // Made at the system's scale, then laid out at the scale of the monitor the box is on.
-  if (const Display own = Display::ofWindow(hwnd()); !(own == display_)) {
-    display_ = own;
-    makeFonts();
-  }
-  fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
+  if (const Display own = Display::ofWindow(hwnd()); !(own == display_)) takeScale(own);
+  fitClient(hwnd(), SIZE{layout_.client.width, layout_.client.height});
   layOutControls();
   context_.addDialogWindow(hwnd());
   context_.appearance->applyTo(hwnd(), OwnWindow::About);
@@ -110,34 +103,79 @@ void Win32About::takeLook() {
   RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
-void Win32About::makeFonts() {
-  boldFont_ = display_.sansSerif(8.25f, FontWeight::Bold);
-  plainFont_ = display_.sansSerif(8.25f);
-  linkFont_ = display_.sansSerif(8.25f, FontWeight::Normal, FontUnderline::Underlined);
+Win32About::Fonts Win32About::fontsAt(const Display& d) const {
+  // The product name is the same in every language: the Cyrillic set, as the splash has it.
+  return Fonts{d.sansSerif(kPoints, FontWeight::Bold),
+               d.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, charset_),
+               d.sansSerif(kPoints, FontWeight::Normal, FontUnderline::Underlined, charset_)};
+}
+
+std::string_view Win32About::labelText(AboutLabel label) const {
+  switch (label) {
+    case kAboutTitle:
+      return texts::kAppTitle;
+    case kAboutAuthor:
+      return texts_.get(TextId::AboutAuthor);
+    case kAboutNotice:
+      return texts_.get(TextId::AboutNotice);
+    default:
+      return texts_.get(TextId::AboutContact);
+  }
+}
+
+HFONT Win32About::Fonts::of(AboutLabel label) const {
+  if (label == kAboutTitle) return bold.get();
+  return label == kAboutContact ? link.get() : plain.get();
+}
+
+HFONT Win32About::labelFont(AboutLabel label) const {
+  return fonts_.of(label);
+}
+
+AboutLayout Win32About::layoutAt(const Display& d) const {
+  return layoutWith(d, fontsAt(d));
+}
+
+AboutLayout Win32About::layoutWith(const Display& d, const Fonts& fonts) const {
+  AboutNeeds needs;
+  needs.dpi = d.dpiY();
+  for (int i = 0; i < kAboutLabelCount; ++i) {
+    const auto label = static_cast<AboutLabel>(i);
+    const SIZE text = singleLineSize(fonts.of(label), labelText(label), CaptionKind::Label);
+    // A pixel more than the text: DrawText clips at the rectangle's edge.
+    needs.labels[static_cast<std::size_t>(i)] = {text.cx + 1, text.cy};
+  }
+  const SIZE ok =
+      singleLineSize(fonts.plain.get(), texts_.get(TextId::AboutOk), CaptionKind::Control);
+  needs.ok = {ok.cx + 2 * d.pixelsX(kOkMarginX), ok.cy + 2 * d.pixelsY(kOkMarginY)};
+  return layOutAbout(needs);
+}
+
+void Win32About::takeScale(const Display& display) {
+  display_ = display;
+  fonts_ = fontsAt(display_);
+  layout_ = layoutWith(display_, fonts_);
 }
 
 void Win32About::layOutControls() {
-  const Display& d = display_;
   if (ok_) {
-    const RECT ok = d.rect(kOk.left, kOk.top, kOk.width, kOk.height);
-    SetWindowPos(ok_, nullptr, ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(plainFont_.get()), TRUE);
+    const PixelRect& ok = layout_.ok;
+    SetWindowPos(ok_, nullptr, ok.left, ok.top, ok.width, ok.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.plain.get()), TRUE);
   }
+  const PixelRect& v = layout_.view;
   if (view_) {
-    view_->place(d.rect(kView.left, kView.top, kView.width, kView.height),
+    view_->place(RECT{v.left, v.top, v.right(), v.bottom()},
                  context_.appearance->palette(OwnWindow::About).ground);
   }
 }
 
 void Win32About::dpiChanged(WPARAM wParam, LPARAM lParam) {
   const DpiChange change = dpiChangeOf(wParam, lParam);
-  display_ = change.display;
   // The Ok button takes the new font before the old ones go.
-  Font oldBold = std::move(boldFont_), oldPlain = std::move(plainFont_),
-       oldLink = std::move(linkFont_);
-  makeFonts();
-  takeSuggestedRect(hwnd(), change.suggested, display_, kClientWidth, kClientHeight);
+  const Fonts old = std::move(fonts_);
+  takeScale(change.display);
+  takeSuggestedRect(hwnd(), change.suggested, SIZE{layout_.client.width, layout_.client.height});
   layOutControls();
   if (lastFrame_ >= 0) showFrame(lastFrame_);
   InvalidateRect(hwnd(), nullptr, TRUE);
@@ -196,12 +234,13 @@ void Win32About::close() {
 
 void Win32About::paint() {
   PaintDc dc(hwnd());
-  const Display& d = display_;
   const Palette& p = context_.appearance->palette(OwnWindow::About);
-  drawLabel(dc.get(), d, kTitle, texts::kAppTitle, boldFont_.get(), p.text);
-  drawLabel(dc.get(), d, kAuthor, texts::kAboutAuthor, plainFont_.get(), p.text);
-  drawLabel(dc.get(), d, kNotice, texts::kAboutNotice, plainFont_.get(), p.text);
-  drawLabel(dc.get(), d, kContact, texts::kAboutContact, linkFont_.get(), p.link);
+  for (int i = 0; i < kAboutLabelCount; ++i) {
+    const auto label = static_cast<AboutLabel>(i);
+    const PixelRect& r = layout_.labels[static_cast<std::size_t>(i)];
+    drawLabel(dc.get(), RECT{r.left, r.top, r.right(), r.bottom()}, labelText(label),
+              labelFont(label), label == kAboutContact ? p.link : p.text);
+  }
 }
 
 LRESULT Win32About::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -234,7 +273,13 @@ LRESULT Win32About::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // No control box: Ok is the way out.
       return 0;
     case kWmGetDpiScaledSize:
-      return answerDpiScaledSize(wParam, lParam, kClientWidth, kClientHeight, kStyle, kExStyle);
+      return answerDpiScaledSize(
+          wParam, lParam,
+          [this](int dpi) {
+            const AboutLayout l = layoutAt(Display(dpi, dpi));
+            return SIZE{l.client.width, l.client.height};
+          },
+          kStyle, kExStyle);
     case WM_DPICHANGED:
       dpiChanged(wParam, lParam);
       return 0;

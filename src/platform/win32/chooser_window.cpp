@@ -2,12 +2,14 @@
 
 #include <commctrl.h>
 
-#include "platform/win32/appearance.h"
+#include <algorithm>
+
 #include "app/chooser_faces.h"
+#include "platform/win32/appearance.h"
 #include "platform/win32/labels.h"
+#include "platform/win32/system_api.h"
 #include "platform/win32/window_messages.h"
 #include "platform/win32/wide_text.h"
-#include "ui/texts.h"
 
 namespace sv::win {
 
@@ -16,15 +18,13 @@ namespace {
 // button.
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
-constexpr float kClientWidth = 4935, kClientHeight = 3135;
-constexpr TwipsRect kList{60, 60, 4815, 2565};
-constexpr TwipsRect kCheck{60, 2760, 1215, 255};
-constexpr std::array<TwipsRect, 3> kFrames{
-    {{1560, 2700, 1080, 360}, {2670, 2700, 1080, 360}, {3780, 2700, 1080, 360}}};
-// The button within its frame's client area: larger than the frame on every side.
-constexpr TwipsRect kButtonInFrame{-30, -30, 1125, 405};
-constexpr std::array<std::string_view, 3> kButtonCaptions{texts::kChooserOk, texts::kChooserCancel,
-                                                          texts::kChooserApply};
+constexpr float kPoints = 8.25f;
+// What a control needs around its caption, in twips: beside the check box's square, and within
+// the part of a button its frame shows; each holds the focus rectangle too.
+constexpr float kCheckGap = 90, kCheckEdge = 30;
+constexpr float kButtonMarginX = 60, kButtonMarginY = 30;
+constexpr std::array<TextId, 3> kButtonCaptions{TextId::ChooserOk, TextId::ChooserCancel,
+                                                TextId::ChooserApply};
 
 // Control ids; the buttons' ids follow one another so the id gives the index of Command2.
 constexpr int kListId = 100;
@@ -75,12 +75,16 @@ class ButtonFrame final : public Window {
   Appearance& appearance_;
 };
 
-Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
-    : context_(context), events_(events), display_(context.display) {
-  font_ = display_.sansSerif(8.25f);
-  const SIZE outer =
-      outerSizeForClientTwips(display_, kClientWidth, kClientHeight, kStyle, kExStyle);
-  create({classes::kChooser, widen(texts::kChooserCaption), kStyle, kExStyle,
+Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events, const Texts& texts)
+    : context_(context),
+      events_(events),
+      texts_(texts),
+      charset_(charsetOfTexts(texts)),
+      display_(context.display) {
+  takeScale(display_);
+  const SIZE outer = outerSizeForClient(SIZE{layout_.client.width, layout_.client.height}, kStyle,
+                                        kExStyle, display_.dpiY());
+  create({classes::kChooser, widen(texts_.get(TextId::ChooserCaption)), kStyle, kExStyle,
           RECT{0, 0, outer.cx, outer.cy}, nullptr, context_.instance});
   if (!alive()) return;
   const HINSTANCE inst = context_.instance;
@@ -91,22 +95,18 @@ Win32Chooser::Win32Chooser(ToolkitContext& context, ChooserEvents& events)
                         WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
                             LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                         RECT{}, hwnd(), kListId, inst, nullptr);
-  check_ = createControl(L"BUTTON", texts::kChooserAnimation, WS_TABSTOP | BS_AUTOCHECKBOX, RECT{},
-                         hwnd(), kCheckId, inst, nullptr);
+  check_ = createControl(L"BUTTON", texts_.get(TextId::ChooserAnimation),
+                         WS_TABSTOP | BS_AUTOCHECKBOX, RECT{}, hwnd(), kCheckId, inst, nullptr);
   // Ticked at design time.
   SendMessageW(check_, BM_SETCHECK, BST_CHECKED, 0);
-  for (std::size_t i = 0; i < kFrames.size(); ++i) {
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
     frames_[i] = std::make_unique<ButtonFrame>(context_, hwnd(), RECT{});
     buttons_[i] =
-        createControl(L"BUTTON", kButtonCaptions[i], WS_TABSTOP | BS_PUSHBUTTON, RECT{},
+        createControl(L"BUTTON", texts_.get(kButtonCaptions[i]), WS_TABSTOP | BS_PUSHBUTTON, RECT{},
                       frames_[i]->hwnd(), kFirstButtonId + static_cast<int>(i), inst, nullptr);
   }
-  const Display own = Display::ofWindow(hwnd());
-  if (!(own == display_)) {
-    display_ = own;
-    font_ = display_.sansSerif(8.25f);
-  }
-  fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
+  if (const Display own = Display::ofWindow(hwnd()); !(own == display_)) takeScale(own);
+  fitClient(hwnd(), SIZE{layout_.client.width, layout_.client.height});
   layOutControls();
   context_.addDialogWindow(hwnd());
   context_.appearance->applyTo(hwnd(), OwnWindow::Chooser, {list_});
@@ -137,7 +137,7 @@ constexpr float kNameGapTwips = 120;         // between the face and the name
 int Win32Chooser::textHeight() const {
   const WindowDc dc(list_);
   if (!dc) return 16;
-  const Selected font(dc.get(), font_.get());
+  const Selected font(dc.get(), listFont_.get());
   TEXTMETRICW tm{};
   GetTextMetricsW(dc.get(), &tm);
   return tm.tmHeight;
@@ -211,7 +211,7 @@ void Win32Chooser::drawRow(const DRAWITEMSTRUCT& item) {
   std::wstring name(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, L'\0');
   SendMessageW(list_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(name.data()));
   name.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  const Selected font(dc, font_.get());
+  const Selected font(dc, listFont_.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, selected ? p.selectedText : p.listText);
   RECT text{textLeft, 0, w - 2, h};
@@ -294,37 +294,61 @@ void Win32Chooser::faceChanged(int index) {
   }
 }
 
+Font Win32Chooser::captionFontAt(const Display& d) const {
+  return d.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, charset_);
+}
+
+ChooserLayout Win32Chooser::layoutAt(const Display& d) const {
+  return layoutWith(d, captionFontAt(d).get());
+}
+
+ChooserLayout Win32Chooser::layoutWith(const Display& d, HFONT font) const {
+  const int dpi = d.dpiY();
+  ChooserNeeds needs;
+  needs.dpi = dpi;
+  const SIZE check =
+      singleLineSize(font, texts_.get(TextId::ChooserAnimation), CaptionKind::Control);
+  const int box = systemMetricForDpi(SM_CXMENUCHECK, dpi);
+  needs.check = {box + d.pixelsX(kCheckGap) + check.cx + d.pixelsX(kCheckEdge),
+                 std::max<int>(box, check.cy) + 2 * d.pixelsY(kCheckEdge)};
+  for (std::size_t i = 0; i < needs.buttons.size(); ++i) {
+    const SIZE caption = singleLineSize(font, texts_.get(kButtonCaptions[i]), CaptionKind::Control);
+    needs.buttons[i] = {caption.cx + 2 * d.pixelsX(kButtonMarginX),
+                        caption.cy + 2 * d.pixelsY(kButtonMarginY)};
+  }
+  needs.frameBorder = systemMetricForDpi(SM_CXBORDER, dpi);
+  return layOutChooser(needs);
+}
+
+void Win32Chooser::takeScale(const Display& display) {
+  display_ = display;
+  font_ = captionFontAt(display_);
+  listFont_ = display_.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, DEFAULT_CHARSET);
+  layout_ = layoutWith(display_, font_.get());
+}
+
 void Win32Chooser::layOutControls() {
-  const Display& d = display_;
-  const auto place = [&](HWND control, const TwipsRect& t) {
+  const auto place = [](HWND control, const PixelRect& r, HFONT font) {
     if (!control) return;
-    const RECT r = d.rect(t.left, t.top, t.width, t.height);
-    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+    SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   };
-  place(list_, kList);
+  place(list_, layout_.list, listFont_.get());
   if (list_) SendMessageW(list_, LB_SETITEMHEIGHT, 0, rowHeight());
-  place(check_, kCheck);
-  for (std::size_t i = 0; i < kFrames.size(); ++i) {
-    if (frames_[i]) {
-      const TwipsRect& f = kFrames[i];
-      const RECT r = d.rect(f.left, f.top, f.width, f.height);
-      SetWindowPos(frames_[i]->hwnd(), nullptr, r.left, r.top, r.right - r.left,
-                   r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    // Button positions are in the frame's client area; -30 twips lies outside it.
-    place(buttons_[i], kButtonInFrame);
+  place(check_, layout_.check, font_.get());
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    if (frames_[i]) place(frames_[i]->hwnd(), layout_.frames[i], nullptr);
+    // Button positions are in the frame's client area; the button sticks out of it.
+    place(buttons_[i], layout_.buttonInFrame, font_.get());
   }
 }
 
 void Win32Chooser::dpiChanged(WPARAM wParam, LPARAM lParam) {
   const DpiChange change = dpiChangeOf(wParam, lParam);
-  display_ = change.display;
-  // The controls take the new font before the old one goes.
-  Font old = std::move(font_);
-  font_ = display_.sansSerif(8.25f);
-  takeSuggestedRect(hwnd(), change.suggested, display_, kClientWidth, kClientHeight);
+  // The controls take the new fonts before the old ones go.
+  Font oldFont = std::move(font_), oldListFont = std::move(listFont_);
+  takeScale(change.display);
+  takeSuggestedRect(hwnd(), change.suggested, SIZE{layout_.client.width, layout_.client.height});
   layOutControls();
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
@@ -461,7 +485,13 @@ LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return defaultHandling(message, wParam, lParam);
     }
     case kWmGetDpiScaledSize:
-      return answerDpiScaledSize(wParam, lParam, kClientWidth, kClientHeight, kStyle, kExStyle);
+      return answerDpiScaledSize(
+          wParam, lParam,
+          [this](int dpi) {
+            const ChooserLayout l = layoutAt(Display(dpi, dpi));
+            return SIZE{l.client.width, l.client.height};
+          },
+          kStyle, kExStyle);
     case WM_DPICHANGED:
       dpiChanged(wParam, lParam);
       return 0;

@@ -1,5 +1,7 @@
-// frmSetup on Win32: the modeless skin chooser with its list, the "Анимация" check box and the
-// three buttons, each inside a small bordered frame that cuts off the button's outer edge.
+// frmSetup on Win32: the modeless skin chooser with its list, the animation check box and the
+// three buttons, each inside a small bordered frame that cuts off the button's outer edge. Its
+// controls go where the layout of app/dialog_layout.h puts them for the texts of its language,
+// measured with their font at the dialog's DPI.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "app/dialog_layout.h"
 #include "platform/win32/appearance.h"
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/handles.h"
@@ -20,7 +23,7 @@ class ButtonFrame;
 
 class Win32Chooser final : public ChooserWindow, private Window {
  public:
-  Win32Chooser(ToolkitContext& context, ChooserEvents& events);
+  Win32Chooser(ToolkitContext& context, ChooserEvents& events, const Texts& texts);
   ~Win32Chooser() override;
 
   void setItems(const std::vector<std::string>& names) override;
@@ -43,10 +46,20 @@ class Win32Chooser final : public ChooserWindow, private Window {
   HWND checkHandle() const { return check_; }
   HWND buttonHandle(int index) const;
   const Display& display() const { return display_; }
+  // Where the controls are now, in pixels.
+  const ChooserLayout& layout() const { return layout_; }
+  // The font of the captions.
+  HFONT captionFont() const { return font_.get(); }
+  // What the layout would be at `display`'s scale, the texts measured with that scale's font.
+  ChooserLayout layoutAt(const Display& display) const;
 
  private:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // Places every control by its twips at the current scale, with the font of that scale.
+  Font captionFontAt(const Display& display) const;
+  ChooserLayout layoutWith(const Display& display, HFONT captionFont) const;
+  // The fonts and the layout of the current scale.
+  void takeScale(const Display& display);
+  // Places every control where the layout says, with the fonts of the scale.
   void layOutControls();
   void dpiChanged(WPARAM wParam, LPARAM lParam);
   // The title bar, the list's theme and every control in the look of now.
@@ -63,9 +76,14 @@ class Win32Chooser final : public ChooserWindow, private Window {
 
   ToolkitContext& context_;
   ChooserEvents& events_;
+  const Texts& texts_;
+  // The character set of the captions; the list shows file names, in the system's own.
+  BYTE charset_;
   Display display_;
   bool placed_ = false;
   Font font_;
+  Font listFont_;
+  ChooserLayout layout_;
   // Children of the dialog: the system destroys them with it.
   HWND list_ = nullptr;
   HWND check_ = nullptr;

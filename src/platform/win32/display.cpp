@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/win32/wide_text.h"
+
 namespace sv::win {
 
 namespace {
@@ -40,13 +42,34 @@ RECT Display::rect(float left, float top, float width, float height) const {
   return RECT{x, y, x + pixelsX(width), y + pixelsY(height)};
 }
 
-Font Display::sansSerif(float points, FontWeight weight, FontUnderline underline) const {
+Font Display::sansSerif(float points, FontWeight weight, FontUnderline underline,
+                        BYTE charset) const {
   // A negative height asks for the character height, which is what a point size measures.
   const int height = -roundEven(points * static_cast<float>(dpiY_) / kPointsPerInch);
   return Font(CreateFontW(height, 0, 0, 0, weight == FontWeight::Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                          underline == FontUnderline::Underlined ? TRUE : FALSE, FALSE,
-                          RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          underline == FontUnderline::Underlined ? TRUE : FALSE, FALSE, charset,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_SWISS, kSansSerif));
+}
+
+BYTE charsetOfTexts(const Texts& texts) {
+  struct Candidate {
+    UINT codePage;
+    BYTE charset;
+  };
+  static constexpr Candidate kCandidates[] = {
+      {1252, ANSI_CHARSET},  {1251, RUSSIAN_CHARSET}, {1250, EASTEUROPE_CHARSET},
+      {1253, GREEK_CHARSET}, {1254, TURKISH_CHARSET}, {1257, BALTIC_CHARSET},
+  };
+  for (const Candidate& c : kCandidates) {
+    const SystemAnsiCodec codec(c.codePage);
+    bool all = true;
+    for (std::size_t i = 0; i < kTextIdCount && all; ++i) {
+      all = codec.fromUtf8(texts.get(static_cast<TextId>(i))).has_value();
+    }
+    if (all) return c.charset;
+  }
+  return DEFAULT_CHARSET;
 }
 
 SIZE outerSizeForClient(SIZE client, DWORD style, DWORD exStyle, int dpi) {
@@ -68,25 +91,45 @@ DpiChange dpiChangeOf(WPARAM wParam, LPARAM lParam) {
 
 LRESULT answerDpiScaledSize(WPARAM wParam, LPARAM lParam, float clientWidth, float clientHeight,
                             DWORD style, DWORD exStyle) {
+  return answerDpiScaledSize(
+      wParam, lParam,
+      [&](int dpi) {
+        const Display d(dpi, dpi);
+        return SIZE{d.pixelsX(clientWidth), d.pixelsY(clientHeight)};
+      },
+      style, exStyle);
+}
+
+LRESULT answerDpiScaledSize(WPARAM wParam, LPARAM lParam,
+                            const std::function<SIZE(int dpi)>& clientAt, DWORD style,
+                            DWORD exStyle) {
   if (!lParam) return FALSE;
   const int dpi = static_cast<int>(wParam);
-  *reinterpret_cast<SIZE*>(lParam) =
-      outerSizeForClientTwips(Display(dpi, dpi), clientWidth, clientHeight, style, exStyle);
+  *reinterpret_cast<SIZE*>(lParam) = outerSizeForClient(clientAt(dpi), style, exStyle, dpi);
   return TRUE;
 }
 
 void takeSuggestedRect(HWND window, const RECT& suggested, const Display& display,
                        float clientWidth, float clientHeight) {
+  takeSuggestedRect(window, suggested,
+                    SIZE{display.pixelsX(clientWidth), display.pixelsY(clientHeight)});
+}
+
+void takeSuggestedRect(HWND window, const RECT& suggested, SIZE client) {
   SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  fitClientTwips(window, display, clientWidth, clientHeight);
+  fitClient(window, client);
 }
 
 void fitClientTwips(HWND window, const Display& display, float clientWidth, float clientHeight) {
+  fitClient(window, SIZE{display.pixelsX(clientWidth), display.pixelsY(clientHeight)});
+}
+
+void fitClient(HWND window, SIZE size) {
   RECT client{}, outer{};
   if (!GetClientRect(window, &client) || !GetWindowRect(window, &outer)) return;
-  const int dx = display.pixelsX(clientWidth) - client.right;
-  const int dy = display.pixelsY(clientHeight) - client.bottom;
+  const int dx = size.cx - client.right;
+  const int dy = size.cy - client.bottom;
   if (dx == 0 && dy == 0) return;
   SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string_view>
 
 #include "platform/win32/handles.h"
 #include "platform/win32/system_api.h"
+#include "ui/texts.h"
 
 namespace sv::win {
 
@@ -34,14 +36,22 @@ class Display {
   // A rectangle given in twips (left, top, width, height) in pixels.
   RECT rect(float left, float top, float width, float height) const;
 
-  // "MS Sans Serif" with the Cyrillic character set at `points`, at this display's scale.
+  // "MS Sans Serif" at `points`, at this display's scale, in the Cyrillic character set unless
+  // another is asked for.
   Font sansSerif(float points, FontWeight weight = FontWeight::Normal,
-                 FontUnderline underline = FontUnderline::None) const;
+                 FontUnderline underline = FontUnderline::None,
+                 BYTE charset = RUSSIAN_CHARSET) const;
 
  private:
   int dpiX_;
   int dpiY_;
 };
+
+// The character set of the fonts that show the texts of a language: the first of Western,
+// Cyrillic, Central European, Greek, Turkish and Baltic whose code page holds every one of them
+// (Cyrillic for Russian and Ukrainian, Western for English and German); the system's own where
+// none does. A bitmap font shows the characters of its code page only.
+BYTE charsetOfTexts(const Texts& texts);
 
 // The size of a window whose client area is `client` pixels, with the given styles, its frame
 // measured at `dpi`.
@@ -60,16 +70,22 @@ struct DpiChange {
 };
 // The new scale and rectangle of a WM_DPICHANGED.
 DpiChange dpiChangeOf(WPARAM wParam, LPARAM lParam);
-// Answers WM_GETDPISCALEDSIZE; TRUE when it set the size.
+// Answers WM_GETDPISCALEDSIZE; TRUE when it set the size. `clientAt` gives the client area, in
+// pixels, the window would have at a DPI.
 LRESULT answerDpiScaledSize(WPARAM wParam, LPARAM lParam, float clientWidth, float clientHeight,
                             DWORD style, DWORD exStyle);
+LRESULT answerDpiScaledSize(WPARAM wParam, LPARAM lParam,
+                            const std::function<SIZE(int dpi)>& clientAt, DWORD style,
+                            DWORD exStyle);
 // Moves and sizes the window to the suggested rectangle, then makes its client area exactly
 // `clientWidth` x `clientHeight` twips at `display`: where the system's frame at the new DPI is
 // not the one the window asked for (a system that does not scale the frame per window), the
 // window grows or shrinks from the suggested rectangle's top-left.
 void takeSuggestedRect(HWND window, const RECT& suggested, const Display& display,
                        float clientWidth, float clientHeight);
-// Sizes the window, keeping its top-left, so that its client area is that many twips.
+void takeSuggestedRect(HWND window, const RECT& suggested, SIZE client);
+// Sizes the window, keeping its top-left, so that its client area is that many twips, or pixels.
 void fitClientTwips(HWND window, const Display& display, float clientWidth, float clientHeight);
+void fitClient(HWND window, SIZE client);
 
 }  // namespace sv::win

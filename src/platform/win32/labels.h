@@ -19,6 +19,14 @@ struct TwipsRect {
 // every label holds one line of text.
 void drawLabel(HDC dc, const Display& display, const TwipsRect& layout, std::string_view text,
                HFONT font, COLORREF colour);
+void drawLabel(HDC dc, RECT r, std::string_view text, HFONT font, COLORREF colour);
+
+// How a control lays out its caption: a label as drawLabel draws it, with every '&' shown; a
+// button or a check box, whose '&' marks the next letter.
+enum class CaptionKind { Label, Control };
+// The size in pixels of `text` on one line in `font`, as DrawText lays it out; {0, 0} when it
+// cannot be measured.
+SIZE singleLineSize(HFONT font, std::string_view text, CaptionKind kind);
 
 // Centres a window of `size` pixels on the primary screen.
 POINT centredOnScreen(SIZE size);

@@ -17,10 +17,10 @@ std::wstring menuCaption(std::string_view utf8) {
   return out;
 }
 
-Menu buildPopupMenu(std::span<const MenuTemplateEntry> entries, const PopupMenu& model) {
+Menu buildPopupMenu(const PopupMenu& model) {
   Menu root(CreatePopupMenu());
   if (!root) return root;
-  for (const MenuTemplateEntry& entry : entries) {
+  for (const MenuEntry& entry : model.entries) {
     switch (entry.kind) {
       case MenuEntryKind::Separator:
         AppendMenuW(root.get(), MF_SEPARATOR, 0, nullptr);

@@ -1,5 +1,6 @@
-// The popup menu of frmMain built from its data table (ui/menu_template.h) by one function, and
-// the mapping from the command the menu returns back to the item of the model.
+// The popup menu of frmMain built from its entries (made from the table of ui/menu_template.h in
+// the program's language) by one function, and the mapping from the command the menu returns back
+// to the item of the model.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,6 @@
 #include <string_view>
 
 #include "platform/win32/handles.h"
-#include "ui/menu_template.h"
 #include "ui/toolkit.h"
 
 namespace sv::win {
@@ -22,8 +22,8 @@ inline constexpr UINT kFirstSkinCommand = 1000;
 
 UINT commandOf(MenuItem item);
 
-// Builds the menu of `entries` with the skin items of `model`; null when the system refuses.
-Menu buildPopupMenu(std::span<const MenuTemplateEntry> entries, const PopupMenu& model);
+// Builds the menu of the model's entries with its skin items; null when the system refuses.
+Menu buildPopupMenu(const PopupMenu& model);
 
 // The choice a command stands for; none for 0 or a command the model does not have.
 std::optional<MenuChoice> choiceOf(UINT command, const PopupMenu& model);

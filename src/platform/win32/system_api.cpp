@@ -12,6 +12,7 @@ namespace {
 using SetCoalescableTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC, ULONG);
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
 
 // One look-up per process; the module is user32, which every GUI process has loaded.
 template <typename Fn>
@@ -34,6 +35,11 @@ GetDpiForWindowFn getDpiForWindowFn() {
 
 AdjustWindowRectExForDpiFn adjustWindowRectExForDpiFn() {
   static const auto fn = user32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+  return fn;
+}
+
+GetSystemMetricsForDpiFn getSystemMetricsForDpiFn() {
+  static const auto fn = user32Function<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
   return fn;
 }
 
@@ -122,6 +128,11 @@ int dpiOfWindow(HWND window) {
 
 bool perWindowDpiAvailable() {
   return getDpiForWindowFn() != nullptr;
+}
+
+int systemMetricForDpi(int index, int dpi) {
+  if (const auto fn = getSystemMetricsForDpiFn()) return fn(index, static_cast<UINT>(dpi));
+  return MulDiv(GetSystemMetrics(index), dpi, screenDpi());
 }
 
 RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, int dpi) {

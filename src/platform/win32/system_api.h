@@ -1,7 +1,8 @@
 // Calls of newer Windows versions, looked up when first used so that the program still starts
 // where they are missing (the build targets Windows 7): coalescable timers (Windows 8), the DPI
-// of a window and its frame (Windows 10 1607), and the dark title bars, dark menus and dark
-// control themes of Windows 10 1809 and later. Each has a fallback, or does nothing where absent.
+// of a window, its frame and the system's metrics (Windows 10 1607), and the dark title bars,
+// dark menus and dark control themes of Windows 10 1809 and later. Each has a fallback, or does
+// nothing where absent.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,10 @@ bool coalescableTimersAvailable();
 // system cannot say, the DPI of the screen's device context.
 int dpiOfWindow(HWND window);
 bool perWindowDpiAvailable();
+
+// A system metric (SM_CXMENUCHECK, ...) at `dpi` (GetSystemMetricsForDpi), or the system's
+// scaled from its own DPI where that call is missing.
+int systemMetricForDpi(int index, int dpi);
 
 // The window rectangle for a client rectangle at `dpi` (AdjustWindowRectExForDpi), or with the
 // metrics of the system's DPI where that call is missing.

@@ -211,7 +211,9 @@ FullscreenState Win32Shell::fullscreenState(NativeWindow window) {
              : FullscreenState::None;
 }
 
-std::string Win32Shell::shortTimeText(const LocalTime& time) {
+namespace {
+
+SYSTEMTIME systemTimeOf(const LocalTime& time) {
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(time.year);
   st.wMonth = static_cast<WORD>(time.month);
@@ -219,9 +221,29 @@ std::string Win32Shell::shortTimeText(const LocalTime& time) {
   st.wDayOfWeek = static_cast<WORD>(time.weekday - 1);
   st.wHour = static_cast<WORD>(time.hour);
   st.wMinute = static_cast<WORD>(time.minute);
+  return st;
+}
+
+// A text of the system's formats of `length` characters and its zero, as UTF-8; empty for none.
+std::string formatted(const wchar_t* text, int length) {
+  return length > 1 ? narrow(std::wstring_view(text, static_cast<std::size_t>(length - 1)))
+                    : std::string();
+}
+
+}  // namespace
+
+std::string Win32Shell::shortTimeText(const LocalTime& time) {
+  const SYSTEMTIME st = systemTimeOf(time);
   wchar_t text[64] = {};
-  const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, text, 64);
-  return n > 1 ? narrow(std::wstring_view(text, static_cast<std::size_t>(n - 1))) : std::string();
+  return formatted(
+      text, GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, text, 64));
+}
+
+std::string Win32Shell::longDateText(const LocalTime& time) {
+  const SYSTEMTIME st = systemTimeOf(time);
+  wchar_t text[128] = {};
+  return formatted(text, GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, &st, nullptr,
+                                         text, 128, nullptr));
 }
 
 std::int64_t Win32Shell::monotonicMs() {

@@ -41,6 +41,7 @@ class Win32Shell final : public Shell {
   void watchWindows(const std::vector<NativeWindow>& windows) override;
   FullscreenState fullscreenState(NativeWindow window) override;
   std::string shortTimeText(const LocalTime& time) override;
+  std::string longDateText(const LocalTime& time) override;
   std::int64_t monotonicMs() override;
   bool readScreen(const ScreenRect& rect, Bitmap& pixels) override;
 

@@ -11,6 +11,7 @@
 #include "platform/win32/appearance.h"
 #include "platform/win32/chooser_window.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/language_inputs.h"
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
@@ -269,12 +270,18 @@ std::unique_ptr<SplashWindow> Win32Toolkit::createSplashWindow() {
   return std::make_unique<Win32Splash>(context_);
 }
 
-std::unique_ptr<ChooserWindow> Win32Toolkit::createChooserWindow(ChooserEvents& events) {
-  return std::make_unique<Win32Chooser>(context_, events);
+std::unique_ptr<ChooserWindow> Win32Toolkit::createChooserWindow(ChooserEvents& events,
+                                                                 const Texts& texts) {
+  return std::make_unique<Win32Chooser>(context_, events, texts);
 }
 
-std::unique_ptr<AboutWindow> Win32Toolkit::createAboutWindow(AboutEvents& events) {
-  return std::make_unique<Win32About>(context_, events);
+std::unique_ptr<AboutWindow> Win32Toolkit::createAboutWindow(AboutEvents& events,
+                                                             const Texts& texts) {
+  return std::make_unique<Win32About>(context_, events, texts);
+}
+
+LanguageInputs Win32Toolkit::languageInputs() {
+  return systemLanguageInputs();
 }
 
 std::unique_ptr<Timer> Win32Toolkit::createTimer(int intervalMs, bool enabled,
@@ -431,7 +438,7 @@ MessageAnswer Win32Toolkit::showMessage(const MessageSpec& message) {
 }
 
 std::optional<MenuChoice> Win32Toolkit::popupMenu(const PopupMenu& menu) {
-  const Menu native = buildPopupMenu(kPopupMenuTemplate, menu);
+  const Menu native = buildPopupMenu(menu);
   const HWND owner = ownerWindow();
   if (!native || !owner) return std::nullopt;
   POINT at{};

@@ -35,8 +35,9 @@ class Win32Toolkit final : public Toolkit {
 
   std::unique_ptr<OverlayWindow> createOverlayWindow(OverlayEvents& events) override;
   std::unique_ptr<SplashWindow> createSplashWindow() override;
-  std::unique_ptr<ChooserWindow> createChooserWindow(ChooserEvents& events) override;
-  std::unique_ptr<AboutWindow> createAboutWindow(AboutEvents& events) override;
+  std::unique_ptr<ChooserWindow> createChooserWindow(ChooserEvents& events,
+                                                     const Texts& texts) override;
+  std::unique_ptr<AboutWindow> createAboutWindow(AboutEvents& events, const Texts& texts) override;
   std::unique_ptr<Timer> createTimer(int intervalMs, bool enabled,
                                      std::function<void()> onTick) override;
 
@@ -57,6 +58,7 @@ class Win32Toolkit final : public Toolkit {
 
   Pixel buttonFaceColour() const override;
   const AnsiCodec& ansiCodec() const override { return codec_; }
+  LanguageInputs languageInputs() override;
 
   // Runs the message loop until WM_QUIT; returns its exit code.
   int runMessageLoop();

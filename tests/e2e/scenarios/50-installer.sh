@@ -1,9 +1,10 @@
 # shellcheck shell=bash
 # The installer as a user meets it: a silent install into the user's profile, the installed
 # program in the clock, a second start, a skin package opened with the program while it runs
-# (and a damaged one), then the silent uninstall, which keeps the skin the user added; and the
-# skin author's tools, a component off by default (/SKINTOOLS when silent), in the installer and
-# in the zip.
+# (and a damaged one), then the silent uninstall, which keeps the skin the user added; the skin
+# author's tools, a component off by default (/SKINTOOLS when silent), in the installer and in
+# the zip; and an install by its pages in the language chosen on the first, which becomes the
+# program's (the value "Language"), and which the uninstaller removes.
 # Sourced by scripts/e2e.sh, which provides `step`, `check` (each call counts one check), $WORK
 # and the helpers of tests/e2e/lib.sh; the display and the Wine prefix are ready.
 #
@@ -60,6 +61,7 @@ INSTALL_STATUS=0
 wine_run "$INSTALLER" /S || INSTALL_STATUS=$?
 echo "  (silent install: $(($(millis) - T0)) ms)"
 check "the silent install succeeds" '[ "$INSTALL_STATUS" -eq 0 ]'
+check "and keeps the program's language as it was (ru)" '[ "$(program_language)" = ru ]'
 BUNDLED_SKINS=$(cd "$BUILD_DIR/skins" && ls -- *.qxs | LC_ALL=C sort | paste -sd "|")
 check "it puts the program and its uninstaller into %LOCALAPPDATA%\\Programs\\Sellvantorium" \
   '[ -f "$INSTALL/sellvantorium.exe" ] && [ -f "$INSTALL/uninstall.exe" ] && cmp -s "$INSTALL/sellvantorium.exe" "$BUILD_DIR/src/platform/win32/sellvantorium.exe"'
@@ -142,6 +144,9 @@ check "and the bundled skins, keeping the added one and qx.ini" \
   '[ "$(ls "$INSTALL/skins" | paste -sd "|")" = beta.qxs ] && [ "$(ls "$INSTALL" | paste -sd "|")" = "qx.ini|skins" ]'
 check "the entry in the list of programs and the association are gone" \
   '! reg_key_exists "$UNINSTALL_KEY" && ! reg_key_exists "$CLASSES\\.qxs"'
+check "and so are the program's language and its key" '! reg_key_exists "$PROGRAM_KEY"'
+# The scenarios go on reading the Russian texts.
+set_program_language ru
 
 step "scenario: install without the Startup shortcut, uninstall with everything"
 wine_run "$INSTALLER" /S /NOAUTOSTART || true
@@ -179,3 +184,70 @@ rm -f "$ZIP"
 zip_lists() { /usr/bin/python3 -m zipfile -l "$ZIP" | awk '{print $1}' | grep -q -x -F "$1"; }
 check "the zip has qxskin.exe and the author's guide beside the program" \
   'zip_lists sellvantorium-3.0.0.2-win64/sellvantorium.exe && zip_lists sellvantorium-3.0.0.2-win64/qxskin.exe && zip_lists sellvantorium-3.0.0.2-win64/docs/skin-format.md'
+
+step "scenario: an install by its pages in the language chosen on the first"
+# A key as the keyboard gives it to the installer's window that has the focus.
+installer_key() {
+  xdotool key "$1"
+  sleep "${2:-1}"
+}
+installer_window() { xdotool search --name "^$1" 2>/dev/null | head -1; }
+# install_by_pages NAME [KEY]: the installer by its pages, under an English Windows: on the
+# first page KEY (a letter that picks a language) or nothing, then Return through the pages and
+# the box "run the program" unticked on the last one.
+install_by_pages() {
+  local name="$1" key="${2-}" pid rc
+  local marker="$WORK/installer-$name.started"
+  touch "$marker"
+  sleep 1  # what the install writes is newer than the marker by the file system's clock
+  # Wine now and then ends with a failure code before the program has shown anything (the rule
+  # of cmake/wine-run.sh): such a start is made once more.
+  local attempt
+  for attempt in 1 2; do
+    LC_ALL=en_US.UTF-8 wine "$INSTALLER" >"$WORK/installer-$name.log" 2>&1 &
+    pid=$!
+    wait_until 30 '[ -n "$(installer_window "Installer Language")" ] || ! kill -0 $pid 2>/dev/null' || true
+    [ -n "$(installer_window "Installer Language")" ] && break
+    rc=0
+    wait "$pid" 2>/dev/null || rc=$?
+    [ "$rc" -eq 0 ] && break
+    echo "wine-run: Wine ended with code $rc before the installer showed its first page; started again" >&2
+  done
+  check "the first page asks for the language" '[ -n "$(installer_window "Installer Language")" ]'
+  sleep 0.5
+  shot "23-installer-language-$name" >/dev/null
+  [ -n "$key" ] && installer_key "$key" 0.5
+  installer_key Return 3
+  check "then the wizard's pages" 'wait_until 10 "[ -n \"\$(installer_window Sellvantorium)\" ]"'
+  installer_key Return 1.5
+  shot "24-installer-components-$name" >/dev/null
+  installer_key Return 1
+  check "which install the program" 'wait_until 60 "[ \"\$INSTALL/uninstall.exe\" -nt \"\$marker\" ] && [ -f \"\$INSTALL/sellvantorium.exe\" ]"'
+  # The last page: its box "run the program" has the focus; Space unticks it, Return ends.
+  sleep 2
+  installer_key space 0.5
+  installer_key Return 1
+  check "and end" 'wait_until 30 "! kill -0 $pid 2>/dev/null"'
+  wait "$pid" 2>/dev/null || true
+}
+skin_type_name() {
+  local file="$WORK/skin-type.reg"
+  rm -f "$file"
+  wine_run reg export "$CLASSES\\Sellvantorium.Skin" "$(win_path "$file")" /y >/dev/null 2>&1 || true
+  [ -f "$file" ] && iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r' | sed -n 's/^@="\(.*\)"$/\1/p' | head -1
+}
+
+# The program speaks Russian: the first page offers it, and Return keeps it.
+set_program_language ru
+install_by_pages russian
+check "the program's language stays ru" '[ "$(program_language)" = ru ]'
+check "and the installer spoke it: a skin package is an \"$(skin_type_name)\"" \
+  '[ "$(skin_type_name)" = "Оболочка Sellvantorium" ]'
+# Over it, "d" chooses Deutsch on the first page.
+install_by_pages german d
+check "the language chosen on the first page is now the program's (de)" '[ "$(program_language)" = de ]'
+check "and the installer spoke it: a skin package is a \"$(skin_type_name)\"" \
+  '[ "$(skin_type_name)" = Sellvantorium-Skin ]'
+wine_run "$INSTALL_WIN\\uninstall.exe" /S /PURGE || true
+check "the uninstall removes it with the program" 'wait_until 30 "[ ! -e \"\$INSTALL\" ] && ! reg_key_exists \"\$PROGRAM_KEY\""'
+set_program_language ru

@@ -16,6 +16,7 @@
 #include "platform/win32/splash_window.h"
 #include "platform/win32/system_api.h"
 #include "platform/win32/win32_toolkit.h"
+#include "ui/texts.h"
 #include "win32_test_support.h"
 
 namespace sv::win {
@@ -90,8 +91,8 @@ TEST_F(AppearanceTest, TheOpenWindowsTakeEachLookAsTheSystemChangesIt) {
   look(kDark);
   NoChooserEvents ce;
   NoAboutEvents ae;
-  auto chooser = tk->createChooserWindow(ce);
-  auto about = tk->createAboutWindow(ae);
+  auto chooser = tk->createChooserWindow(ce, textsFor("ru"));
+  auto about = tk->createAboutWindow(ae, textsFor("ru"));
   auto splash = tk->createSplashWindow();
   auto* c = static_cast<Win32Chooser*>(chooser.get());
   auto* a = static_cast<Win32About*>(about.get());
@@ -235,7 +236,7 @@ class OneFace final : public ChooserFaceSource {
 TEST_F(AppearanceTest, EachRowShowsItsFaceSmallerByAWholeFactorWhereItIsTooTall) {
   look(kLight);
   NoChooserEvents events;
-  auto chooser = tk->createChooserWindow(events);
+  auto chooser = tk->createChooserWindow(events, textsFor("ru"));
   auto* c = static_cast<Win32Chooser*>(chooser.get());
   chooser->setItems({"alpha.qxs", "broken.qxs", "gamma.qxs"});
   struct Case {
@@ -292,7 +293,7 @@ TEST_F(AppearanceTest, EachRowShowsItsFaceSmallerByAWholeFactorWhereItIsTooTall)
 TEST_F(AppearanceTest, TheListIsTheSystemsListBoxOfTheNamesWithTheFacesDrawnBeside) {
   look(kDark);
   NoChooserEvents events;
-  auto chooser = tk->createChooserWindow(events);
+  auto chooser = tk->createChooserWindow(events, textsFor("ru"));
   auto* c = static_cast<Win32Chooser*>(chooser.get());
   chooser->setItems({"alpha.qxs", "broken.qxs", "gamma.qxs"});
   OneFace source({72, 24}, 0x00336699);

@@ -26,6 +26,7 @@
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/display.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/language_inputs.h"
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/presence.h"
@@ -33,6 +34,7 @@
 #include "platform/win32/system_api.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_toolkit.h"
+#include "ui/menu_template.h"
 #include "ui/texts.h"
 #include "win32_test_support.h"
 
@@ -42,6 +44,7 @@ namespace {
 // --- Helpers -------------------------------------------------------------------------------------
 
 using test::haveDisplay;
+using test::moveToDpi;
 using test::pumpFor;
 using test::pumpUntil;
 
@@ -95,10 +98,33 @@ TEST(AnsiCodec, RefusesCharactersTheCodePageLacksInsteadOfGuessing) {
   EXPECT_EQ(system.fromUtf8(""), std::string());
 }
 
-TEST(WideText, RussianTextsSurviveTheWayToTheApiAndBack) {
-  EXPECT_EQ(widen(texts::kMenuSetDateTime), L"Настройка даты/времени");
-  EXPECT_EQ(narrow(L"Выбор скина"), texts::kChooserCaption);
-  EXPECT_EQ(narrow(widen(texts::kExitQuestion)), texts::kExitQuestion);
+TEST(WideText, TheTextsOfEveryLanguageSurviveTheWayToTheApiAndBack) {
+  const Texts& ru = textsFor("ru");
+  EXPECT_EQ(widen(ru.get(TextId::MenuSetDateTime)), L"Настройка даты/времени");
+  EXPECT_EQ(narrow(L"Выбор скина"), ru.get(TextId::ChooserCaption));
+  EXPECT_EQ(widen(textsFor("de").get(TextId::ChooserApply)), L"Übernehmen");
+  EXPECT_EQ(widen(textsFor("uk").get(TextId::MenuAbout)), L"Про програму");
+  for (const std::string_view code : languageCodes()) {
+    for (std::size_t i = 0; i < kTextIdCount; ++i) {
+      const std::string_view text = textsFor(code).get(static_cast<TextId>(i));
+      EXPECT_EQ(narrow(widen(text)), text) << code << " " << textKey(static_cast<TextId>(i));
+    }
+  }
+}
+
+// Each language's captions take the fonts of a character set that has every letter of them.
+TEST(Display, TheFontsOfALanguageHaveEveryLetterOfItsTexts) {
+  EXPECT_EQ(charsetOfTexts(textsFor("ru")), RUSSIAN_CHARSET);
+  EXPECT_EQ(charsetOfTexts(textsFor("uk")), RUSSIAN_CHARSET);
+  EXPECT_EQ(charsetOfTexts(textsFor("en")), ANSI_CHARSET);
+  EXPECT_EQ(charsetOfTexts(textsFor("de")), ANSI_CHARSET);
+  Texts mixed("xx");
+  mixed.set(TextId::MenuExit, "Выход");
+  mixed.set(TextId::MenuAbout, "Über");
+  EXPECT_EQ(charsetOfTexts(mixed), DEFAULT_CHARSET);
+  Texts czech("cs");
+  czech.set(TextId::MenuExit, "Ukončit");
+  EXPECT_EQ(charsetOfTexts(czech), EASTEUROPE_CHARSET);
 }
 
 // --- The display's scale -------------------------------------------------------------------------
@@ -158,11 +184,12 @@ TEST(DibSurface, HoldsFramePixelsInTheSystemsColourOrderAndClipsThem) {
 
 TEST(PopupMenu, IsBuiltFromTheTableWithOneItemPerShownSkin) {
   PopupMenu model;
+  model.entries = popupMenuEntries(textsFor("ru"));
   model.skinItems = {{"a.qxs", false, true},
                      {"b&c.qxs", true, true},
                      {"d.qxs", false, false},
                      {"e.qxs", false, true}};
-  const Menu menu = buildPopupMenu(kPopupMenuTemplate, model);
+  const Menu menu = buildPopupMenu(model);
   ASSERT_TRUE(menu);
   const auto text = [](HMENU m, int i) {
     wchar_t buffer[128] = {};
@@ -194,6 +221,46 @@ TEST(PopupMenu, IsBuiltFromTheTableWithOneItemPerShownSkin) {
   EXPECT_EQ(choice(menu.get(), 5)->item, MenuItem::About);
   EXPECT_EQ(choice(menu.get(), 7)->item, MenuItem::Exit);
   EXPECT_EQ(choiceOf(0, model), std::nullopt);  // dismissed
+}
+
+// --- What the language is chosen from --------------------------------------------------------------
+
+// The value Language, read from a key of the test's own: a string of the length a language tag
+// has is taken as it is, anything else is no value.
+TEST(LanguageInputs, TheValueIsAShortStringOrNone) {
+  const wchar_t* key = L"Software\\SellvantoriumLanguageTest";
+  RegDeleteTreeW(HKEY_CURRENT_USER, key);
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "no key";
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
+                            nullptr),
+            ERROR_SUCCESS);
+  const auto setString = [&](std::wstring_view text) {
+    RegSetValueExW(k, kLanguageValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  };
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "no value";
+  setString(L"DE-at");
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), "DE-at");
+  setString(L"");
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), "");
+  setString(std::wstring(kLongestLanguageValue, L'd'));
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::string(kLongestLanguageValue, 'd'));
+  setString(std::wstring(kLongestLanguageValue + 1, L'd'));
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "too long";
+  // A zero inside stays, for the rule to pass over.
+  setString(std::wstring(L"de\0ru", 5));
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::string("de\0ru", 5));
+  const DWORD number = 7;
+  RegSetValueExW(k, kLanguageValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                 sizeof number);
+  EXPECT_EQ(readLanguageValue(HKEY_CURRENT_USER, key), std::nullopt) << "no string";
+  RegCloseKey(k);
+  RegDeleteTreeW(HKEY_CURRENT_USER, key);
+  // Whatever the locale, the system names at least one display language.
+  const std::vector<std::string> display = preferredDisplayLanguages();
+  ASSERT_FALSE(display.empty());
+  EXPECT_TRUE(tagLanguage(display.front())) << display.front();
 }
 
 // --- Starting programs
@@ -296,6 +363,7 @@ TEST(Timers, TickWhileThePopupMenuIsOpen) {
   REQUIRE_DISPLAY();
   Win32Toolkit tk(GetModuleHandleW(nullptr));
   PopupMenu model;
+  model.entries = popupMenuEntries(textsFor("ru"));
   model.skinItems = {{"a.qxs", true, true}};
   int ticks = 0;
   auto timer = tk.createTimer(30, true, [&] {
@@ -450,7 +518,7 @@ struct RecordedChooserEvents : ChooserEvents {
 
 TEST_F(WindowTest, ChooserLaysOutItsControlsInTwipsWithTheButtonsCutByTheirFrames) {
   RecordedChooserEvents events;
-  auto chooser = tk->createChooserWindow(events);
+  auto chooser = tk->createChooserWindow(events, textsFor("ru"));
   auto* c = static_cast<Win32Chooser*>(chooser.get());
   const HWND h = c->windowHandle();
   const Display& d = display();
@@ -483,7 +551,7 @@ TEST_F(WindowTest, ChooserLaysOutItsControlsInTwipsWithTheButtonsCutByTheirFrame
 
 TEST_F(WindowTest, ChooserControlsReportToTheLogicAndADisabledDialogIsDisabled) {
   RecordedChooserEvents events;
-  auto chooser = tk->createChooserWindow(events);
+  auto chooser = tk->createChooserWindow(events, textsFor("ru"));
   auto* c = static_cast<Win32Chooser*>(chooser.get());
   chooser->setItems({"alpha.qxs", "beta.qxs", "gamma.qxs"});
   EXPECT_EQ(chooser->itemCount(), 3);
@@ -539,7 +607,7 @@ struct RecordedAboutEvents : AboutEvents {
 
 TEST_F(WindowTest, AboutBoxDrawsEachFrameScaledIntoTheViewAndOkCloses) {
   RecordedAboutEvents events;
-  auto about = tk->createAboutWindow(events);
+  auto about = tk->createAboutWindow(events, textsFor("ru"));
   auto* a = static_cast<Win32About*>(about.get());
   const Display& d = display();
   EXPECT_EQ(windowText(a->windowHandle()), L"О программе");
@@ -611,7 +679,7 @@ TEST_F(WindowTest, TheTaskbarsBroadcastCallsTheRestartHandlerOnce) {
   // Other top-level windows of ours hear the broadcast too; only one answers it.
   auto splash = tk->createSplashWindow();
   RecordedChooserEvents chooserEvents;
-  auto chooser = tk->createChooserWindow(chooserEvents);
+  auto chooser = tk->createChooserWindow(chooserEvents, textsFor("ru"));
   SendMessageW(tk->ownerWindow(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_EQ(restarts, 1);
   SendMessageW(static_cast<Win32Splash*>(splash.get())->windowHandle(),
@@ -712,27 +780,6 @@ TEST_F(WindowTest, AnOverlayDrawsAFrameAtOnceAndSaysWhenANewSizeLostIt) {
 
 // --- A change of DPI -------------------------------------------------------------------------------
 
-// What the system does when a window moves to a monitor of `dpi`: it asks the window for its
-// size there, then tells it the DPI with a rectangle of that size (here at the same top-left).
-// The window takes the rectangle; its client area must then be its twips at that DPI, which on
-// a system that scales the frame per window (not this Wine: here the frame keeps its system
-// metrics) leaves the rectangle exactly as suggested.
-RECT moveToDpi(HWND window, int dpi) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  SIZE size{r.right - r.left, r.bottom - r.top};
-  EXPECT_EQ(SendMessageW(window, kWmGetDpiScaledSize, static_cast<WPARAM>(dpi),
-                         reinterpret_cast<LPARAM>(&size)),
-            TRUE);
-  RECT suggested{r.left, r.top, r.left + size.cx, r.top + size.cy};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-  RECT now{};
-  GetWindowRect(window, &now);
-  EXPECT_EQ(now.left, suggested.left);
-  EXPECT_EQ(now.top, suggested.top);
-  return suggested;
-}
-
 LONG fontHeight(HWND control) {
   LOGFONTW lf{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof lf, &lf);
@@ -741,7 +788,7 @@ LONG fontHeight(HWND control) {
 
 TEST_F(WindowTest, TheChooserLaysItselfOutAtTheDpiOfItsNewMonitor) {
   RecordedChooserEvents events;
-  auto chooser = tk->createChooserWindow(events);
+  auto chooser = tk->createChooserWindow(events, textsFor("ru"));
   auto* c = static_cast<Win32Chooser*>(chooser.get());
   chooser->setItems({"alpha.qxs", "beta.qxs"});
   for (const int dpi : {192, 144, 120, 96}) {
@@ -770,7 +817,7 @@ TEST_F(WindowTest, TheChooserLaysItselfOutAtTheDpiOfItsNewMonitor) {
 
 TEST_F(WindowTest, TheAboutBoxLaysItselfOutAndDrawsItsFrameAtTheDpiOfItsNewMonitor) {
   RecordedAboutEvents events;
-  auto about = tk->createAboutWindow(events);
+  auto about = tk->createAboutWindow(events, textsFor("ru"));
   auto* a = static_cast<Win32About*>(about.get());
   about->showFrame(1);
   for (const int dpi : {192, 96}) {
@@ -816,42 +863,30 @@ TEST_F(WindowTest, TheSplashLaysItselfOutAndPaintsAtTheDpiOfItsNewMonitor) {
   }
 }
 
-// Every text of the three dialogs fits its rectangle at each DPI a monitor is likely to have:
-// the labels of the splash and the about box, drawn on one line and cut at their right edge, and
-// the captions of the chooser's buttons within the part of the button its frame shows.
-TEST(Display, EveryLabelAndCaptionFitsItsRectangleAtEveryCommonDpi) {
+// The splash's texts, the same in every language, fit their rectangles at each DPI a monitor is
+// likely to have: drawn on one line and cut at their right edge. (The texts of the chooser and
+// the about box are measured in their controls, language by language: text_fit_test.cpp.)
+TEST(Display, EverySplashLabelFitsItsRectangleAtEveryCommonDpi) {
   struct Text {
     const char* where;
     std::string_view text;
     float points;
     FontWeight weight;
-    FontUnderline underline;
     float widthTwips;  // the room it has
   };
   const auto N = FontWeight::Normal, B = FontWeight::Bold;
-  const auto plain = FontUnderline::None, under = FontUnderline::Underlined;
   const std::vector<Text> texts = {
-      {"splash title", texts::kAppTitle, 8.25f, B, plain, 2055},
-      {"splash load", texts::kSplashLoad, 12.0f, B, plain, 975},
-      {"splash notice", texts::kSplashNotice, 8.25f, N, plain, 975},
-      {"splash contact", texts::kSplashContact, 8.25f, N, plain, 1575},
-      {"about title", texts::kAppTitle, 8.25f, B, plain, 2175},
-      {"about author", texts::kAboutAuthor, 8.25f, N, plain, 2535},
-      {"about notice", texts::kAboutNotice, 8.25f, N, plain, 2655},
-      {"about contact", texts::kAboutContact, 8.25f, N, under, 1650},
-      // A button shows 1080 twips less its frame's border; the caption keeps clear of the edges.
-      {"chooser Ok", texts::kChooserOk, 8.25f, N, plain, 1080 - 2 * 60},
-      {"chooser Cancel", texts::kChooserCancel, 8.25f, N, plain, 1080 - 2 * 60},
-      {"chooser Apply", texts::kChooserApply, 8.25f, N, plain, 1080 - 2 * 60},
-      // The check box's square and gap take about 20 pixels at 96 DPI.
-      {"chooser animation", texts::kChooserAnimation, 8.25f, N, plain, 1215 - 300},
+      {"splash title", texts::kAppTitle, 8.25f, B, 2055},
+      {"splash load", texts::kSplashLoad, 12.0f, B, 975},
+      {"splash notice", texts::kSplashNotice, 8.25f, N, 975},
+      {"splash contact", texts::kSplashContact, 8.25f, N, 1575},
   };
   const MemoryDc dc(CreateCompatibleDC(nullptr));
   ASSERT_TRUE(dc);
   for (const int dpi : {96, 120, 144, 192}) {
     const Display d(dpi, dpi);
     for (const Text& t : texts) {
-      const Font font = d.sansSerif(t.points, t.weight, t.underline);
+      const Font font = d.sansSerif(t.points, t.weight);
       const Selected selected(dc.get(), font.get());
       const std::wstring wide = widen(t.text);
       RECT r{0, 0, 0, 0};
@@ -877,8 +912,8 @@ TEST_F(WindowTest, EveryHandleComesBackWhenTheWindowsClose) {
     overlay->present(sv::Bitmap(20, 10));
     auto splash = tk->createSplashWindow();
     splash->show();
-    auto chooser = tk->createChooserWindow(ce);
-    auto about = tk->createAboutWindow(ae);
+    auto chooser = tk->createChooserWindow(ce, textsFor("ru"));
+    auto about = tk->createAboutWindow(ae, textsFor("ru"));
     about->showFrame(2);
     auto timer = tk->createTimer(10, true, [] {});
     EXPECT_GT(liveHandles(HandleKind::Window), before[0]);

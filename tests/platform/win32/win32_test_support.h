@@ -4,6 +4,7 @@
 // thread that does so while the test's thread sits in a modal loop.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/win32/system_api.h"
 #include "platform/win32/win32_toolkit.h"
 
 namespace sv::win::test {
@@ -41,6 +43,29 @@ bool pumpUntil(Win32Toolkit& tk, int ms, Done done) {
 
 inline void pumpFor(Win32Toolkit& tk, int ms) {
   pumpUntil(tk, ms, [] { return false; });
+}
+
+// --- A change of DPI -----------------------------------------------------------------------------
+
+// What the system does when a window moves to a monitor of `dpi`: it asks the window for its
+// size there, then tells it the DPI with a rectangle of that size (here at the same top-left).
+// The window takes the rectangle; its client area must then be its twips at that DPI, which on
+// a system that scales the frame per window (not this Wine: here the frame keeps its system
+// metrics) leaves the rectangle exactly as suggested.
+inline RECT moveToDpi(HWND window, int dpi) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  SIZE size{r.right - r.left, r.bottom - r.top};
+  EXPECT_EQ(SendMessageW(window, kWmGetDpiScaledSize, static_cast<WPARAM>(dpi),
+                         reinterpret_cast<LPARAM>(&size)),
+            TRUE);
+  RECT suggested{r.left, r.top, r.left + size.cx, r.top + size.cy};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  RECT now{};
+  GetWindowRect(window, &now);
+  EXPECT_EQ(now.left, suggested.left);
+  EXPECT_EQ(now.top, suggested.top);
+  return suggested;
 }
 
 // --- Input --------------------------------------------------------------------------------------
