@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dialog_layout.h"
+
 #include <string>
 #include <vector>
 
@@ -312,6 +314,45 @@ TEST_F(ChooserFacesTest, PastTheBudgetFacesOutOfViewGoFirstThenFacesInViewStandS
   EXPECT_EQ(f.liveCount(), 2u);
   for (int i = 3; i <= 5; ++i) EXPECT_EQ(f.face(i).kind, Kind::Picture) << i;
   EXPECT_FALSE(f.wantsMaking()) << "no row waits for what the budget cannot give";
+}
+
+// The chooser at any size: the list takes the room, the check box keeps to the left end of the
+// row below it and the buttons to its right end, each at the design's distance from the edges.
+TEST(ChooserSize, TheListTakesTheRoomAndTheRowKeepsToTheEdges) {
+  ChooserNeeds needs;
+  needs.dpi = 96;
+  const ChooserLayout design = layOutChooser(needs);
+  EXPECT_EQ(fitChooser(design, design.client).list, design.list);
+
+  const ChooserLayout big = fitChooser(design, {design.client.width + 120, design.client.height + 80});
+  EXPECT_EQ(big.list, (PixelRect{design.list.left, design.list.top, design.list.width + 120,
+                                 design.list.height + 80}));
+  EXPECT_EQ(big.check, (PixelRect{design.check.left, design.check.top + 80, design.check.width,
+                                  design.check.height}));
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(big.frames[i].left, design.frames[i].left + 120) << i;
+    EXPECT_EQ(big.client.width - big.frames[i].right(), design.client.width - design.frames[i].right());
+    EXPECT_EQ(big.client.height - big.frames[i].bottom(),
+              design.client.height - design.frames[i].bottom());
+  }
+  EXPECT_EQ(big.buttonInFrame, design.buttonInFrame);
+
+  // Never smaller than the row needs and a list of no height: the row stays whole.
+  const ChooserLayout small = fitChooser(design, {10, 10});
+  EXPECT_EQ(small.client, leastChooserClient(design, 0));
+  EXPECT_EQ(small.client.width, design.client.width);
+  EXPECT_EQ(small.list.height, 0);
+  EXPECT_EQ(leastChooserClient(design, 40).height, design.client.height - design.list.height + 40);
+
+  // It opens as large as its list needs, the design at the least, within the most.
+  const PixelSize roomy{4000, 3000};
+  EXPECT_EQ(openingChooserClient(design, {10, 10}, roomy, 40), design.client);
+  EXPECT_EQ(openingChooserClient(design, {design.list.width + 50, design.list.height + 30}, roomy, 40),
+            (PixelSize{design.client.width + 50, design.client.height + 30}));
+  EXPECT_EQ(openingChooserClient(design, {5000, 5000}, {700, 500}, 40), (PixelSize{700, 500}));
+  // A monitor too small for even the least still gets the least.
+  EXPECT_EQ(openingChooserClient(design, {5000, 5000}, {100, 50}, 40),
+            leastChooserClient(design, 40));
 }
 
 TEST(ChooserFaceScale, AFaceTallerThanARowIsShownSmallerByAWholeFactor) {

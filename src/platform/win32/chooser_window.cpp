@@ -16,7 +16,9 @@ namespace sv::win {
 namespace {
 // A caption and a fixed thin frame, but no system menu and so no close, minimize or maximize
 // button.
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+// It can be resized: its faces and names take what room they need, and the user may give them
+// more.
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 constexpr float kPoints = 8.25f;
 // What a control needs around its caption, in twips: beside the check box's square, and within
@@ -128,33 +130,116 @@ COLORREF inkOn(Pixel ground) {
   return luma > 128 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }
 
+// The chooser opens with room for this many rows at most, and never has room for fewer than
+// kLeastRows.
+constexpr int kOpeningRows = 8;
+constexpr int kLeastRows = 2;
+
 // A face may make its row at most this tall; a taller one is shown smaller by a whole factor.
 constexpr float kMaxFaceHeightTwips = 720;  // 48 pixels at 96 DPI
 constexpr float kRowPadTwips = 30;           // above and below the face, and left of it
 constexpr float kNameGapTwips = 120;         // between the face and the name
 }  // namespace
 
-int Win32Chooser::textHeight() const {
-  const WindowDc dc(list_);
-  if (!dc) return 16;
-  const Selected font(dc.get(), listFont_.get());
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc.get(), &tm);
-  return tm.tmHeight;
-}
-
-Size Win32Chooser::shownFaceSize() const {
+Size Win32Chooser::shownFaceSizeAt(const Display& d) const {
   const Size face = faces_ ? faces_->faceSize() : Size{};
   if (face.width <= 0 || face.height <= 0) return Size{};
-  const int d = faceDivisor(face.height, display_.pixelsY(kMaxFaceHeightTwips));
-  return Size{(face.width + d - 1) / d, (face.height + d - 1) / d};
+  const int divisor = faceDivisor(face.height, d.pixelsY(kMaxFaceHeightTwips));
+  return Size{(face.width + divisor - 1) / divisor, (face.height + divisor - 1) / divisor};
+}
+
+int Win32Chooser::rowHeightAt(const Display& d, HFONT listFont) const {
+  // A line of the list's font with a little room above and below, or the face with its padding.
+  const MemoryDc dc(CreateCompatibleDC(nullptr));
+  TEXTMETRICW tm{};
+  if (dc) {
+    const Selected font(dc.get(), listFont);
+    GetTextMetricsW(dc.get(), &tm);
+  }
+  const int text = (tm.tmHeight > 0 ? tm.tmHeight : 16) + 2;
+  const Size face = shownFaceSizeAt(d);
+  return face.height > 0 ? std::max(text, face.height + 2 * d.pixelsY(kRowPadTwips)) : text;
 }
 
 int Win32Chooser::rowHeight() const {
-  // A line of the list's font with a little room above and below, or the face with its padding.
-  const int text = textHeight() + 2;
-  const Size face = shownFaceSize();
-  return face.height > 0 ? std::max(text, face.height + 2 * display_.pixelsY(kRowPadTwips)) : text;
+  return rowHeightAt(display_, listFont_.get());
+}
+
+PixelSize Win32Chooser::listNeedAt(const Display& d, HFONT listFont, int rows) const {
+  // The widest name, at the list's font of that scale.
+  int widest = 0;
+  const MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (dc && list_) {
+    const Selected font(dc.get(), listFont);
+    for (int i = 0; i < itemCount(); ++i) {
+      const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+      if (length <= 0) continue;
+      std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+      SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name.data()));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc.get(), name.c_str(), static_cast<int>(length), &extent);
+      widest = std::max<int>(widest, extent.cx);
+    }
+  }
+  const int dpi = d.dpiX();
+  const int edges = 2 * systemMetricForDpi(SM_CXEDGE, dpi);
+  const Size face = shownFaceSizeAt(d);
+  const int faceRoom = face.width > 0 ? d.pixelsX(kRowPadTwips) + face.width + d.pixelsX(kNameGapTwips) : 2;
+  return {edges + faceRoom + widest + 2 * d.pixelsX(kRowPadTwips) +
+              systemMetricForDpi(SM_CXVSCROLL, dpi),
+          2 * systemMetricForDpi(SM_CYEDGE, dpi) + rows * rowHeightAt(d, listFont)};
+}
+
+PixelSize Win32Chooser::openingClientAt(const Display& d) const {
+  const Font caption = captionFontAt(d);
+  const Font names = listFontAt(d);
+  const ChooserLayout design = layoutWith(d, caption.get());
+  const int rows = std::clamp(itemCount(), 1, kOpeningRows);
+  // At most nine tenths of the work area of the monitor, frame included.
+  PixelSize most{design.client.width * 4, design.client.height * 4};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (alive() && GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const SIZE frame = outerSizeForClient(SIZE{0, 0}, kStyle, kExStyle, d.dpiY());
+    const RECT& w = monitor.rcWork;
+    most = {(w.right - w.left) * 9 / 10 - frame.cx, (w.bottom - w.top) * 9 / 10 - frame.cy};
+  }
+  return openingChooserClient(design, listNeedAt(d, names.get(), rows), most,
+                              leastListHeight(d, names.get()));
+}
+
+int Win32Chooser::leastListHeight(const Display& d, HFONT listFont) const {
+  return 2 * systemMetricForDpi(SM_CYEDGE, d.dpiY()) + kLeastRows * rowHeightAt(d, listFont);
+}
+
+void Win32Chooser::fitToContents() {
+  // Only before it is first shown: after, the size is the user's.
+  if (placed_ || !alive()) return;
+  const PixelSize c = openingClientAt(display_);
+  fitClient(hwnd(), SIZE{c.width, c.height});
+  relayOut();
+}
+
+void Win32Chooser::relayOut() {
+  RECT r{};
+  GetClientRect(hwnd(), &r);
+  layout_ = fitChooser(design_, PixelSize{r.right, r.bottom});
+  layOutControls();
+}
+
+SIZE Win32Chooser::clientAtDpi(int dpi) const {
+  // The size the user gave it, scaled; otherwise the size it opens at there.
+  if (userSized_) {
+    RECT r{};
+    GetClientRect(hwnd(), &r);
+    const Display d(dpi, dpi);
+    const PixelSize least =
+        leastChooserClient(layoutAt(d), leastListHeight(d, listFontAt(d).get()));
+    return SIZE{std::max(MulDiv(r.right, dpi, display_.dpiX()), least.width),
+                std::max(MulDiv(r.bottom, dpi, display_.dpiY()), least.height)};
+  }
+  const PixelSize c = openingClientAt(Display(dpi, dpi));
+  return SIZE{c.width, c.height};
 }
 
 void Win32Chooser::drawRow(const DRAWITEMSTRUCT& item) {
@@ -277,6 +362,7 @@ void Win32Chooser::setFaceSource(const ChooserFaceSource* source) {
   reportedFirst_ = reportedLast_ = -1;
   if (!list_) return;
   SendMessageW(list_, LB_SETITEMHEIGHT, 0, rowHeight());
+  fitToContents();
   InvalidateRect(list_, nullptr, TRUE);
   if (!source) {
     // What the faces held goes with them.
@@ -320,11 +406,16 @@ ChooserLayout Win32Chooser::layoutWith(const Display& d, HFONT font) const {
   return layOutChooser(needs);
 }
 
+Font Win32Chooser::listFontAt(const Display& d) const {
+  return d.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, DEFAULT_CHARSET);
+}
+
 void Win32Chooser::takeScale(const Display& display) {
   display_ = display;
   font_ = captionFontAt(display_);
-  listFont_ = display_.sansSerif(kPoints, FontWeight::Normal, FontUnderline::None, DEFAULT_CHARSET);
-  layout_ = layoutWith(display_, font_.get());
+  listFont_ = listFontAt(display_);
+  design_ = layoutWith(display_, font_.get());
+  layout_ = design_;
 }
 
 void Win32Chooser::layOutControls() {
@@ -347,9 +438,10 @@ void Win32Chooser::dpiChanged(WPARAM wParam, LPARAM lParam) {
   const DpiChange change = dpiChangeOf(wParam, lParam);
   // The controls take the new fonts before the old ones go.
   Font oldFont = std::move(font_), oldListFont = std::move(listFont_);
+  const SIZE client = clientAtDpi(change.display.dpiY());
   takeScale(change.display);
-  takeSuggestedRect(hwnd(), change.suggested, SIZE{layout_.client.width, layout_.client.height});
-  layOutControls();
+  takeSuggestedRect(hwnd(), change.suggested, client);
+  relayOut();
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -368,6 +460,7 @@ void Win32Chooser::setItems(const std::vector<std::string>& names) {
     const std::wstring wide = widen(name);
     SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   }
+  fitToContents();
 }
 
 int Win32Chooser::itemCount() const {
@@ -410,7 +503,9 @@ bool Win32Chooser::enabled() const {
 }
 
 void Win32Chooser::show() {
-  if (alive()) showModeless(hwnd(), placed_, list_);
+  if (!alive()) return;
+  fitToContents();
+  showModeless(hwnd(), placed_, list_);
 }
 
 bool Win32Chooser::visible() const {
@@ -486,12 +581,25 @@ LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case kWmGetDpiScaledSize:
       return answerDpiScaledSize(
-          wParam, lParam,
-          [this](int dpi) {
-            const ChooserLayout l = layoutAt(Display(dpi, dpi));
-            return SIZE{l.client.width, l.client.height};
-          },
-          kStyle, kExStyle);
+          wParam, lParam, [this](int dpi) { return clientAtDpi(dpi); }, kStyle, kExStyle);
+    case WM_SIZING:
+      // The user gives it a size of their own.
+      userSized_ = true;
+      return defaultHandling(message, wParam, lParam);
+    case WM_SIZE:
+      if (list_) relayOut();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      const PixelSize least = leastChooserClient(design_, leastListHeight(display_, listFont_.get()));
+      // With the frame the window has now (the system's may differ from what it says for a DPI).
+      RECT outer{}, client{};
+      GetWindowRect(hwnd(), &outer);
+      GetClientRect(hwnd(), &client);
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize = POINT{least.width + (outer.right - outer.left) - client.right,
+                                   least.height + (outer.bottom - outer.top) - client.bottom};
+      return 0;
+    }
     case WM_DPICHANGED:
       dpiChanged(wParam, lParam);
       return 0;

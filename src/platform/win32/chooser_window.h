@@ -46,7 +46,7 @@ class Win32Chooser final : public ChooserWindow, private Window {
   HWND checkHandle() const { return check_; }
   HWND buttonHandle(int index) const;
   const Display& display() const { return display_; }
-  // Where the controls are now, in pixels.
+  // Where the controls are now, in pixels (the design's, fitted to the size it has).
   const ChooserLayout& layout() const { return layout_; }
   // The font of the captions.
   HFONT captionFont() const { return font_.get(); }
@@ -64,11 +64,24 @@ class Win32Chooser final : public ChooserWindow, private Window {
   void dpiChanged(WPARAM wParam, LPARAM lParam);
   // The title bar, the list's theme and every control in the look of now.
   void takeLook();
-  int textHeight() const;
+  Font listFontAt(const Display& display) const;
   // The size a row shows a face at: the source's, smaller by a whole factor where it is taller
   // than a row allows; none without faces.
-  Size shownFaceSize() const;
+  Size shownFaceSizeAt(const Display& display) const;
+  Size shownFaceSize() const { return shownFaceSizeAt(display_); }
+  int rowHeightAt(const Display& display, HFONT listFont) const;
   int rowHeight() const;
+  // The list's size for `rows` rows of faces and names, and the list's least height.
+  PixelSize listNeedAt(const Display& display, HFONT listFont, int rows) const;
+  int leastListHeight(const Display& display, HFONT listFont) const;
+  // The client size it opens at on a monitor of `display`'s scale.
+  PixelSize openingClientAt(const Display& display) const;
+  // Before it is first shown: as large as its names and faces need.
+  void fitToContents();
+  // The controls placed for the client size it has now.
+  void relayOut();
+  // Its client size at another DPI: the user's scaled, or the opening size there.
+  SIZE clientAtDpi(int dpi) const;
   void drawRow(const DRAWITEMSTRUCT& item);
   enum class Mark { Unloadable, TooLarge };
   void drawMark(HDC dc, const RECT& cell, COLORREF colour, Mark mark);
@@ -83,7 +96,10 @@ class Win32Chooser final : public ChooserWindow, private Window {
   bool placed_ = false;
   Font font_;
   Font listFont_;
-  ChooserLayout layout_;
+  // The layout of the design for the texts at this scale, and that layout fitted to the size the
+  // chooser has now.
+  ChooserLayout design_, layout_;
+  bool userSized_ = false;
   // Children of the dialog: the system destroys them with it.
   HWND list_ = nullptr;
   HWND check_ = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/dialog_layout.h"
 #include "core/colour.h"
 #include "platform/win32/about_window.h"
 #include "platform/win32/appearance.h"
@@ -282,6 +283,76 @@ TEST_F(AppearanceTest, EachRowShowsItsFaceSmallerByAWholeFactorWhereItIsTooTall)
   RECT row{};
   SendMessageW(c->listHandle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
   EXPECT_EQ(pixelOf(c->listHandle(), row.left + 10, row.top + 10), RGB(255, 0, 0));
+  chooser->setFaceSource(nullptr);
+  chooser->close();
+}
+
+RECT rectInParent(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(AppearanceTest, TheChooserOpensAsLargeAsItsFacesNeedAndCanBeResized) {
+  look(kLight);
+  NoChooserEvents events;
+  auto chooser = tk->createChooserWindow(events, textsFor("ru"));
+  auto* c = static_cast<Win32Chooser*>(chooser.get());
+  const HWND h = c->windowHandle();
+  const ChooserLayout design = c->layoutAt(Display::ofWindow(h));
+  std::vector<std::string> names;
+  for (int i = 0; i < 9; ++i) names.push_back("skin" + std::to_string(i) + ".qxs");
+  names.push_back("a skin whose name is a good deal longer than the others.qxs");
+  chooser->setItems(names);
+  EXPECT_EQ(clientSize(h).cy, design.client.height) << "names alone fit the design's list";
+  OneFace source({90, 30}, 0x00336699);
+  chooser->setFaceSource(&source);
+  chooser->show();
+  settle(h);
+
+  // Eight rows whole, and the longest name beside its face.
+  const HWND list = c->listHandle();
+  RECT listClient{};
+  GetClientRect(list, &listClient);
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 7, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(row.bottom, listClient.bottom) << "eight rows of " << row.bottom - row.top;
+  EXPECT_GT(clientSize(h).cx, design.client.width);
+  {
+    const WindowDc dc(list);
+    const Selected font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    const std::wstring longest = L"a skin whose name is a good deal longer than the others.qxs";
+    GetTextExtentPoint32W(dc.get(), longest.c_str(), static_cast<int>(longest.size()), &extent);
+    EXPECT_GE(listClient.right, 2 + 90 + 8 + extent.cx) << "the longest name is whole";
+  }
+
+  // Larger: the list takes the room, the check box keeps to the left, the buttons to the right.
+  const SIZE before = clientSize(h);
+  const RECT listBefore = rectInParent(list), checkBefore = rectInParent(c->checkHandle());
+  const RECT applyBefore = rectInParent(GetParent(c->buttonHandle(2)));
+  RECT outer{};
+  GetWindowRect(h, &outer);
+  SetWindowPos(h, nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top + 60,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  settle(h);
+  ASSERT_EQ(clientSize(h).cx, before.cx + 100);
+  const RECT listAfter = rectInParent(list), checkAfter = rectInParent(c->checkHandle());
+  const RECT applyAfter = rectInParent(GetParent(c->buttonHandle(2)));
+  EXPECT_EQ(listAfter.right - listAfter.left, listBefore.right - listBefore.left + 100);
+  EXPECT_EQ(listAfter.bottom - listAfter.top, listBefore.bottom - listBefore.top + 60);
+  EXPECT_EQ(checkAfter.left, checkBefore.left);
+  EXPECT_EQ(checkAfter.top, checkBefore.top + 60);
+  EXPECT_EQ(applyAfter.left, applyBefore.left + 100);
+  EXPECT_EQ(applyAfter.top, applyBefore.top + 60);
+
+  // Never smaller than its row and two rows of the list.
+  SetWindowPos(h, nullptr, 0, 0, 60, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  settle(h);
+  EXPECT_EQ(clientSize(h).cx, design.client.width);
+  GetClientRect(list, &listClient);
+  EXPECT_GE(listClient.bottom, 2 * (row.bottom - row.top));
   chooser->setFaceSource(nullptr);
   chooser->close();
 }
