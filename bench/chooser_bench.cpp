@@ -34,8 +34,8 @@ struct Fixture {
   std::vector<std::filesystem::path> packages;
 
   Fixture() {
-    app = std::filesystem::temp_directory_path() /
-          ("sv-chooser-bench-" + std::to_string(::getpid()));
+    app =
+        std::filesystem::temp_directory_path() / ("sv-chooser-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(app / "skins");
     std::vector<std::filesystem::path> made;
     for (const sv::forge::SkinRecipe& recipe : sv::forge::skinRecipes()) {
@@ -130,10 +130,11 @@ int main(int argc, char** argv) {
   const auto it = reporter.timings.find("BM_ChooserFirstRowsDrawn");
   if (it != reporter.timings.end()) {
     const double ms = it->second.best / 1e6;
-    std::printf("chooser with %d packages, its first %d rows drawn: best %.1f ms of CPU, median "
-                "%.1f ms (target at most %.0f ms): %s\n",
-                kPackages, kRowsInView, ms, it->second.median / 1e6, kTargetMs,
-                ms <= kTargetMs ? "within target" : "ABOVE TARGET");
+    std::printf(
+        "chooser with %d packages, its first %d rows drawn: best %.1f ms of CPU, median "
+        "%.1f ms (target at most %.0f ms): %s\n",
+        kPackages, kRowsInView, ms, it->second.median / 1e6, kTargetMs,
+        ms <= kTargetMs ? "within target" : "ABOVE TARGET");
   }
   sv::bench::reportRatio(reporter, "BM_ChooserFirstRowsDrawn", "BM_ReadTheRowsPackages", 40,
                          "chooser's first rows against reading their packages");

@@ -74,13 +74,12 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
 bool sameImages(const sv::SkinImages& a, const sv::SkinImages& b) {
   bool same = a.upAniPic.size() == b.upAniPic.size() && a.upAniMask.size() == b.upAniMask.size() &&
               a.downAniPic.size() == b.downAniPic.size() &&
-              a.downAniMask.size() == b.downAniMask.size() && a.hAniPic.size() == b.hAniPic.size() &&
-              a.hAniMask.size() == b.hAniMask.size() && a.mAniPic.size() == b.mAniPic.size() &&
-              a.mAniMask.size() == b.mAniMask.size() && a.sAniPic.size() == b.sAniPic.size() &&
-              a.sAniMask.size() == b.sAniMask.size();
-  sv::forEachHolderPair(a, b, [&same](const sv::ImageHolder& x, const sv::ImageHolder& y) {
-    same = same && x == y;
-  });
+              a.downAniMask.size() == b.downAniMask.size() &&
+              a.hAniPic.size() == b.hAniPic.size() && a.hAniMask.size() == b.hAniMask.size() &&
+              a.mAniPic.size() == b.mAniPic.size() && a.mAniMask.size() == b.mAniMask.size() &&
+              a.sAniPic.size() == b.sAniPic.size() && a.sAniMask.size() == b.sAniMask.size();
+  sv::forEachHolderPair(
+      a, b, [&same](const sv::ImageHolder& x, const sv::ImageHolder& y) { same = same && x == y; });
   return same;
 }
 
@@ -97,7 +96,8 @@ bool sameSkin(const sv::SkinState& sa, const sv::LoadedSkin& a, const sv::SkinSt
     return false;
   }
   for (const sv::TaskbarTone tone : sv::kTaskbarTones) {
-    if (a.hasSetFor(tone) != b.hasSetFor(tone) || !sameImages(a.imagesFor(tone), b.imagesFor(tone))) {
+    if (a.hasSetFor(tone) != b.hasSetFor(tone) ||
+        !sameImages(a.imagesFor(tone), b.imagesFor(tone))) {
       return false;
     }
   }
@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // From memory, with the same limits: the same record, spans and pictures.
   {
-    const sv::MemberCatalog members = sv::MemberCatalog::fromBytes(
-        std::span<const std::uint8_t>(data, size), sv::cp1251Codec());
+    const sv::MemberCatalog members =
+        sv::MemberCatalog::fromBytes(std::span<const std::uint8_t>(data, size), sv::cp1251Codec());
     sv::SkinState memoryState;
     sv::LoadedSkin memorySkin;
     sv::loadSkinMembers(members, sv::ImageLimits{kFuzzImageBudget, kFuzzMaxPicturePixels},

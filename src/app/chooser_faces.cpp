@@ -127,8 +127,8 @@ bool ChooserFaces::wantsMaking() const {
 }
 
 std::unique_ptr<ChooserFaces::Live> ChooserFaces::load(std::size_t i, RowState& state) const {
-  MemberCatalog::Reading read = MemberCatalog::read(
-      env_.skinsFolder / pathFromUtf8(names_[i]), env_.codec, kChooserPackageBytes);
+  MemberCatalog::Reading read = MemberCatalog::read(env_.skinsFolder / pathFromUtf8(names_[i]),
+                                                    env_.codec, kChooserPackageBytes);
   state = RowState::TooLarge;
   if (read.outcome == MemberCatalog::Outcome::TooLarge) return nullptr;
   // No package (gone since the list was read, a folder, unreadable), or one without settings
@@ -285,8 +285,8 @@ void ChooserFaces::keepWithinBudget(std::size_t keep) {
   }
   // Seen longest ago first, and of those seen together the farthest from the view.
   const auto distance = [this](std::size_t i) {
-    const int d = static_cast<int>(i) < first_ ? first_ - static_cast<int>(i)
-                                               : static_cast<int>(i) - last_;
+    const int d =
+        static_cast<int>(i) < first_ ? first_ - static_cast<int>(i) : static_cast<int>(i) - last_;
     return d;
   };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

@@ -212,8 +212,8 @@ void loadImageSet(ImageLoader& loader, const SkinSettings& s, const MaskModes& m
 
   // 7 and 8. The looping animations.
   if (s.upAniOn.is("1")) {
-    loadFrames(loader, s.upAniLastFrame.number(), modes.upAniMaskMode, named("upani"),
-               img.upAniPic, img.upAniMask);
+    loadFrames(loader, s.upAniLastFrame.number(), modes.upAniMaskMode, named("upani"), img.upAniPic,
+               img.upAniMask);
   }
   if (s.downAniOn.is("1")) {
     loadFrames(loader, s.downAniLastFrame.number(), modes.downAniMaskMode, named("dowani"),
@@ -260,16 +260,16 @@ std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFra
   return roundToInt16(static_cast<double>(largestValue) / *x);
 }
 
-MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limits,
-                            SkinState& state, LoadedSkin& skin) {
+MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limits, SkinState& state,
+                            LoadedSkin& skin) {
   // 2 to 4: reset, positions, read. Only the first kSetTxtLength bytes of set.txt hold fields.
   SkinSettings& s = state.settings;
   resetSkinState(s, state.counters);
   initFieldPositions(state.fieldPositions);
   std::vector<std::uint8_t> storage;
   const auto setTxt = members.readPrefix("set.txt", kSetTxtLength, storage);
-  const MaskModes modes = readSkinSettingsFrom(
-      setTxt ? *setTxt : std::span<const std::uint8_t>(), state.fieldPositions, s);
+  const MaskModes modes = readSkinSettingsFrom(setTxt ? *setTxt : std::span<const std::uint8_t>(),
+                                               state.fieldPositions, s);
 
   ImageLoader loader(members, limits.budgetBytes, BmpLimits{limits.maxPicturePixels});
 

@@ -136,8 +136,8 @@ struct MembersLoad {
 // Steps 2 to 11 of a load (reset, field positions, the settings, every picture the settings call
 // for, the spans) over the members of a package already unpacked: the temp catalog, or a
 // package held in memory. `skin` must be fresh.
-MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limits,
-                            SkinState& state, LoadedSkin& skin);
+MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limits, SkinState& state,
+                            LoadedSkin& skin);
 
 // Loads a skin package into `skin` (which must be fresh: empty holders) and the process-wide
 // `state`, telling `host` what happened on the way. Loaded: every image is in memory, the first

@@ -190,8 +190,9 @@ std::vector<int> MemberCatalog::numbersMayHold(std::string_view prefix, std::str
   return numbers;
 }
 
-std::optional<std::span<const std::uint8_t>> MemberCatalog::read(
-    std::string_view name, std::size_t maxBytes, std::vector<std::uint8_t>&) const {
+std::optional<std::span<const std::uint8_t>> MemberCatalog::read(std::string_view name,
+                                                                 std::size_t maxBytes,
+                                                                 std::vector<std::uint8_t>&) const {
   const auto it = members_.find(key(name));
   if (it == members_.end() || it->second.size() > maxBytes) return std::nullopt;
   return std::span<const std::uint8_t>(it->second);

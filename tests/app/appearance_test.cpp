@@ -62,9 +62,9 @@ TEST(Appearance, EachValueWithAndWithoutHighContrastAndTheSystemsDarkThemes) {
   };
   for (const Row& r : rows) {
     const AppearanceInputs in{r.value, r.highContrast, r.systemThemes};
-    SCOPED_TRACE(testing::Message() << "state " << static_cast<int>(r.value.state) << " value "
-                                    << r.value.value << " high contrast " << r.highContrast
-                                    << " system themes " << r.systemThemes);
+    SCOPED_TRACE(testing::Message()
+                 << "state " << static_cast<int>(r.value.state) << " value " << r.value.value
+                 << " high contrast " << r.highContrast << " system themes " << r.systemThemes);
     EXPECT_EQ(planText(planAppearance(in)), r.plan);
     EXPECT_EQ(appearanceMode(in), planAppearance(in).mode);
   }

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialog_layout.h"
-
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "app/dialog_layout.h"
 #include "app/frm_setup.h"
 #include "app/frm_view.h"
 #include "forge.h"
@@ -45,8 +44,10 @@ std::string blinkingSkin() {
   s.set("upAniDelay", "   0");
   test::PackageBuilder p;
   p.member("set.txt", s.bytes());
-  p.member("back.bmp", test::solidBmp(20, 10, kBlue)).member("backm.bmp", test::solidBmp(20, 10, 0));
-  p.member("upani0.bmp", test::solidBmp(20, 10, kRed)).member("upani0m.bmp", test::solidBmp(20, 10, 0));
+  p.member("back.bmp", test::solidBmp(20, 10, kBlue))
+      .member("backm.bmp", test::solidBmp(20, 10, 0));
+  p.member("upani0.bmp", test::solidBmp(20, 10, kRed))
+      .member("upani0m.bmp", test::solidBmp(20, 10, 0));
   p.member("upani1.bmp", test::solidBmp(20, 10, kGreen));
   p.member("upani1m.bmp", test::solidBmp(20, 10, 0));
   return p.bytes();
@@ -60,8 +61,7 @@ class ChooserFacesTest : public ::testing::Test, public test::AppScene {
     writeFile(app / "skins" / name, bytes);
   }
   void choose(const std::string& skin) {
-    writeFile(app / "qx.ini",
-              "[skin]\r\n" + skin + "\r\n[animation]\r\ntrue\r\n[end]\r\n");
+    writeFile(app / "qx.ini", "[skin]\r\n" + skin + "\r\n[animation]\r\ntrue\r\n[end]\r\n");
   }
   // The taskbar of the in-memory shell at `dpi`, with its clock `clock` pixels large.
   void taskbarAt(int dpi, Size clockSize) {
@@ -211,7 +211,8 @@ TEST_F(ChooserFacesTest, APackageThatCannotBeLoadedShowsItsMarkAndNoMessage) {
   EXPECT_EQ(chooser().face(4).kind, Kind::TooLarge);
   EXPECT_EQ(chooser().face(5).kind, Kind::TooLarge);
   EXPECT_EQ(rowPicture(3).at(30, 10), kGreen);
-  for (int i = 0; i < 6; ++i) EXPECT_GE(chooser().facesChanged(i), 1) << "row " << i << " drawn again";
+  for (int i = 0; i < 6; ++i)
+    EXPECT_GE(chooser().facesChanged(i), 1) << "row " << i << " drawn again";
   EXPECT_LE(faces().bytes(), kChooserFacesBudgetBytes);
   EXPECT_TRUE(tk.messages().empty()) << "the messages belong to the clock's own load";
   EXPECT_FALSE(std::filesystem::exists(app / "skins" / "tempcatal"));
@@ -324,14 +325,16 @@ TEST(ChooserSize, TheListTakesTheRoomAndTheRowKeepsToTheEdges) {
   const ChooserLayout design = layOutChooser(needs);
   EXPECT_EQ(fitChooser(design, design.client).list, design.list);
 
-  const ChooserLayout big = fitChooser(design, {design.client.width + 120, design.client.height + 80});
+  const ChooserLayout big =
+      fitChooser(design, {design.client.width + 120, design.client.height + 80});
   EXPECT_EQ(big.list, (PixelRect{design.list.left, design.list.top, design.list.width + 120,
                                  design.list.height + 80}));
   EXPECT_EQ(big.check, (PixelRect{design.check.left, design.check.top + 80, design.check.width,
                                   design.check.height}));
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(big.frames[i].left, design.frames[i].left + 120) << i;
-    EXPECT_EQ(big.client.width - big.frames[i].right(), design.client.width - design.frames[i].right());
+    EXPECT_EQ(big.client.width - big.frames[i].right(),
+              design.client.width - design.frames[i].right());
     EXPECT_EQ(big.client.height - big.frames[i].bottom(),
               design.client.height - design.frames[i].bottom());
   }
@@ -347,8 +350,9 @@ TEST(ChooserSize, TheListTakesTheRoomAndTheRowKeepsToTheEdges) {
   // It opens as large as its list needs, the design at the least, within the most.
   const PixelSize roomy{4000, 3000};
   EXPECT_EQ(openingChooserClient(design, {10, 10}, roomy, 40), design.client);
-  EXPECT_EQ(openingChooserClient(design, {design.list.width + 50, design.list.height + 30}, roomy, 40),
-            (PixelSize{design.client.width + 50, design.client.height + 30}));
+  EXPECT_EQ(
+      openingChooserClient(design, {design.list.width + 50, design.list.height + 30}, roomy, 40),
+      (PixelSize{design.client.width + 50, design.client.height + 30}));
   EXPECT_EQ(openingChooserClient(design, {5000, 5000}, {700, 500}, 40), (PixelSize{700, 500}));
   // A monitor too small for even the least still gets the least.
   EXPECT_EQ(openingChooserClient(design, {5000, 5000}, {100, 50}, 40),

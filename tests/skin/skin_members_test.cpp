@@ -99,9 +99,9 @@ void expectSameLoad(const std::string& packageBytes, const char* what) {
   test::RecordingLoadHost host;
   SkinState programState;
   LoadedSkin programSkin;
-  ASSERT_EQ(loadSkin(LoadEnvironment{app.path(), cp1251Codec()}, path, programState, programSkin,
-                     host),
-            LoadOutcome::Loaded);
+  ASSERT_EQ(
+      loadSkin(LoadEnvironment{app.path(), cp1251Codec()}, path, programState, programSkin, host),
+      LoadOutcome::Loaded);
 
   MemberCatalog::Reading read = MemberCatalog::read(path, cp1251Codec(), 64u << 20);
   ASSERT_EQ(read.outcome, MemberCatalog::Outcome::Read);
@@ -224,8 +224,8 @@ TEST(SkinMembers, TheCatalogKeepsWhatTheLoaderMayReadWithinItsLimit) {
 
 TEST(SkinMembers, NumbersAreTheFramesAsTheLoaderNamesThem) {
   PackageBuilder p;
-  for (const char* name : {"upani0.bmp", "upani3.bmp", "upani03.bmp", "upani12.bmp",
-                           "UPANI5.BMP", "upani-1.bmp", "upani.bmp", "upani2m.bmp"}) {
+  for (const char* name : {"upani0.bmp", "upani3.bmp", "upani03.bmp", "upani12.bmp", "UPANI5.BMP",
+                           "upani-1.bmp", "upani.bmp", "upani2m.bmp"}) {
     p.member(name, "x");
   }
   const MemberCatalog ignoring =

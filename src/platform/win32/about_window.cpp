@@ -245,12 +245,8 @@ void Win32About::paint() {
 
 LRESULT Win32About::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(hwnd(), &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, context_.appearance->groundBrush(OwnWindow::About));
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return context_.appearance->eraseGround(hwnd(), wParam, OwnWindow::About);
     case WM_PAINT:
       paint();
       return 0;

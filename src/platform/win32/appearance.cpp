@@ -138,6 +138,7 @@ void Appearance::takePalettes() {
   splash_ = paletteOf(plan_.splash.colours);
   chooserGround_ = Brush(CreateSolidBrush(chooser_.ground));
   aboutGround_ = Brush(CreateSolidBrush(about_.ground));
+  splashGround_ = Brush(CreateSolidBrush(splash_.splashGround));
   chooserList_ = Brush(CreateSolidBrush(chooser_.listGround));
 }
 
@@ -188,7 +189,22 @@ const Palette& Appearance::palette(OwnWindow window) const {
 }
 
 HBRUSH Appearance::groundBrush(OwnWindow window) const {
-  return window == OwnWindow::About ? aboutGround_.get() : chooserGround_.get();
+  switch (window) {
+    case OwnWindow::About:
+      return aboutGround_.get();
+    case OwnWindow::Splash:
+      return splashGround_.get();
+    case OwnWindow::Chooser:
+      break;
+  }
+  return chooserGround_.get();
+}
+
+LRESULT Appearance::eraseGround(HWND window, WPARAM dc, OwnWindow which) const {
+  RECT r{};
+  GetClientRect(window, &r);
+  FillRect(reinterpret_cast<HDC>(dc), &r, groundBrush(which));
+  return 1;
 }
 
 HBRUSH Appearance::listBrush(OwnWindow) const {
@@ -265,10 +281,12 @@ LRESULT Appearance::drawControl(const NMCUSTOMDRAW& draw, OwnWindow which) const
   const UINT state = draw.uItemState;
   const bool disabled = (state & CDIS_DISABLED) != 0 || !IsWindowEnabled(control);
   const bool focused = (state & CDIS_FOCUS) != 0;
-  // Keyboard cues: the focus rectangle only once the keyboard has been used, as the system shows it.
+  // Keyboard cues: the focus rectangle only once the keyboard has been used, as the system shows
+  // it.
   const bool cues = (SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
   const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-  const Selected selectedFont(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  const Selected selectedFont(dc,
+                              font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   const std::wstring text = controlText(control);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, disabled ? p.disabledText : p.buttonText);
@@ -280,7 +298,8 @@ LRESULT Appearance::drawControl(const NMCUSTOMDRAW& draw, OwnWindow which) const
     const int top = r.top + (r.bottom - r.top - square) / 2;
     const RECT box{r.left, top, r.left + square, top + square};
     const bool ticked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    const bool pushed = (state & CDIS_SELECTED) != 0 || (SendMessageW(control, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    const bool pushed =
+        (state & CDIS_SELECTED) != 0 || (SendMessageW(control, BM_GETSTATE, 0, 0) & BST_PUSHED);
     fill(dc, box, pushed ? p.buttonPressed : (state & CDIS_HOT) ? p.buttonHot : p.listGround);
     frame(dc, box, disabled ? p.disabledText : p.buttonBorder);
     if (ticked) {
@@ -302,8 +321,8 @@ LRESULT Appearance::drawControl(const NMCUSTOMDRAW& draw, OwnWindow which) const
       DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
                 DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
       const int h = measured.bottom - measured.top;
-      RECT focus{textRect.left - 1, r.top + (r.bottom - r.top - h) / 2 - 1,
-                 measured.right + 1, r.top + (r.bottom - r.top - h) / 2 + h + 1};
+      RECT focus{textRect.left - 1, r.top + (r.bottom - r.top - h) / 2 - 1, measured.right + 1,
+                 r.top + (r.bottom - r.top - h) / 2 + h + 1};
       SetTextColor(dc, p.text);
       SetBkColor(dc, p.ground);
       DrawFocusRect(dc, &focus);
@@ -313,7 +332,10 @@ LRESULT Appearance::drawControl(const NMCUSTOMDRAW& draw, OwnWindow which) const
 
   // A push button.
   const bool pushed = (state & CDIS_SELECTED) != 0;
-  fill(dc, r, pushed ? p.buttonPressed : (state & CDIS_HOT) && !disabled ? p.buttonHot : p.buttonGround);
+  fill(dc, r,
+       pushed                            ? p.buttonPressed
+       : (state & CDIS_HOT) && !disabled ? p.buttonHot
+                                         : p.buttonGround);
   const bool isDefault = (GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
   frame(dc, r, (isDefault || focused) && !disabled ? p.text : p.buttonBorder);
   RECT textRect = r;
@@ -338,8 +360,8 @@ namespace {
 
 // The subclass's id is the window it belongs to (OwnWindow, counted from 1), its data the
 // appearance.
-LRESULT CALLBACK edgeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                               UINT_PTR id, DWORD_PTR data) {
+LRESULT CALLBACK edgeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                               DWORD_PTR data) {
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(window, edgeProcedure, id);
     return DefSubclassProc(window, message, wParam, lParam);

@@ -5,8 +5,10 @@
 // says the mode, the colours or high contrast changed, and then tells every open window.
 #pragma once
 
+// clang-format off
 #include <windows.h>
 #include <commctrl.h>
+// clang-format on
 
 #include <functional>
 #include <utility>
@@ -69,6 +71,9 @@ class Appearance {
   // Brushes of the window's ground and of the chooser's list, kept until the next change.
   HBRUSH groundBrush(OwnWindow window) const;
   HBRUSH listBrush(OwnWindow window) const;
+  // The answer to WM_ERASEBKGND of a window of `which` (or of a frame within it): its client
+  // area in the window's ground.
+  LRESULT eraseGround(HWND window, WPARAM dc, OwnWindow which) const;
 
   // The title bar and the controls of a top-level window as its look says (at creation, and
   // again after every change). `controls` are the system-drawn controls that take the system's
@@ -98,7 +103,7 @@ class Appearance {
   AppearanceInputs inputs_;
   AppearancePlan plan_;
   Palette chooser_{}, about_{}, splash_{};
-  Brush chooserGround_, aboutGround_, chooserList_;
+  Brush chooserGround_, aboutGround_, splashGround_, chooserList_;
   void stopListening(int id);
   struct Entry {
     int id;

@@ -8,8 +8,8 @@
 #include "platform/win32/appearance.h"
 #include "platform/win32/labels.h"
 #include "platform/win32/system_api.h"
-#include "platform/win32/window_messages.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_messages.h"
 
 namespace sv::win {
 
@@ -65,12 +65,8 @@ class ButtonFrame final : public Window {
       return appearance_.drawControl(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam),
                                      OwnWindow::Chooser);
     }
-    if (message == WM_ERASEBKGND) {
-      RECT r{};
-      GetClientRect(hwnd(), &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, appearance_.groundBrush(OwnWindow::Chooser));
-      return 1;
-    }
+    if (message == WM_ERASEBKGND)
+      return appearance_.eraseGround(hwnd(), wParam, OwnWindow::Chooser);
     return defaultHandling(message, wParam, lParam);
   }
 
@@ -137,8 +133,8 @@ constexpr int kLeastRows = 2;
 
 // A face may make its row at most this tall; a taller one is shown smaller by a whole factor.
 constexpr float kMaxFaceHeightTwips = 720;  // 48 pixels at 96 DPI
-constexpr float kRowPadTwips = 30;           // above and below the face, and left of it
-constexpr float kNameGapTwips = 120;         // between the face and the name
+constexpr float kRowPadTwips = 30;          // above and below the face, and left of it
+constexpr float kNameGapTwips = 120;        // between the face and the name
 }  // namespace
 
 Size Win32Chooser::shownFaceSizeAt(const Display& d) const {
@@ -175,7 +171,8 @@ PixelSize Win32Chooser::listNeedAt(const Display& d, HFONT listFont, int rows) c
       const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
       if (length <= 0) continue;
       std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
-      SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name.data()));
+      SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(i),
+                   reinterpret_cast<LPARAM>(name.data()));
       SIZE extent{};
       GetTextExtentPoint32W(dc.get(), name.c_str(), static_cast<int>(length), &extent);
       widest = std::max<int>(widest, extent.cx);
@@ -184,7 +181,8 @@ PixelSize Win32Chooser::listNeedAt(const Display& d, HFONT listFont, int rows) c
   const int dpi = d.dpiX();
   const int edges = 2 * systemMetricForDpi(SM_CXEDGE, dpi);
   const Size face = shownFaceSizeAt(d);
-  const int faceRoom = face.width > 0 ? d.pixelsX(kRowPadTwips) + face.width + d.pixelsX(kNameGapTwips) : 2;
+  const int faceRoom =
+      face.width > 0 ? d.pixelsX(kRowPadTwips) + face.width + d.pixelsX(kNameGapTwips) : 2;
   return {edges + faceRoom + widest + 2 * d.pixelsX(kRowPadTwips) +
               systemMetricForDpi(SM_CXVSCROLL, dpi),
           2 * systemMetricForDpi(SM_CYEDGE, dpi) + rows * rowHeightAt(d, listFont)};
@@ -374,8 +372,8 @@ void Win32Chooser::setFaceSource(const ChooserFaceSource* source) {
 void Win32Chooser::faceChanged(int index) {
   if (!list_ || index < 0 || index >= itemCount()) return;
   RECT r{};
-  if (SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) !=
-      LB_ERR) {
+  if (SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&r)) != LB_ERR) {
     InvalidateRect(list_, &r, FALSE);
   }
 }
@@ -543,13 +541,8 @@ LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       // No control box: the dialog closes through its buttons only (Alt+F4 included).
       return 0;
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(hwnd(), &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r,
-               context_.appearance->groundBrush(OwnWindow::Chooser));
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return context_.appearance->eraseGround(hwnd(), wParam, OwnWindow::Chooser);
     case WM_CTLCOLORLISTBOX: {
       const Palette& p = context_.appearance->palette(OwnWindow::Chooser);
       SetTextColor(reinterpret_cast<HDC>(wParam), p.listText);
@@ -590,7 +583,8 @@ LRESULT Win32Chooser::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (list_) relayOut();
       return 0;
     case WM_GETMINMAXINFO: {
-      const PixelSize least = leastChooserClient(design_, leastListHeight(display_, listFont_.get()));
+      const PixelSize least =
+          leastChooserClient(design_, leastListHeight(display_, listFont_.get()));
       // With the frame the window has now (the system's may differ from what it says for a DPI).
       RECT outer{}, client{};
       GetWindowRect(hwnd(), &outer);

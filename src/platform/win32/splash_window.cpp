@@ -18,8 +18,7 @@ constexpr TwipsRect kNotice{120, 960, 975, 255};
 constexpr TwipsRect kContact{1320, 960, 1575, 255};
 }  // namespace
 
-Win32Splash::Win32Splash(ToolkitContext& context)
-    : context_(context), display_(context.display) {
+Win32Splash::Win32Splash(ToolkitContext& context) : context_(context), display_(context.display) {
   makeFonts();
   const SIZE outer =
       outerSizeForClientTwips(display_, kClientWidth, kClientHeight, kStyle, kExStyle);
@@ -45,7 +44,6 @@ void Win32Splash::makeFonts() {
   loadFont_ = display_.sansSerif(12.0f, FontWeight::Bold);
   plainFont_ = display_.sansSerif(8.25f);
 }
-
 
 Win32Splash::~Win32Splash() {
   destroy();
@@ -97,13 +95,8 @@ void Win32Splash::paint() {
 
 LRESULT Win32Splash::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(hwnd(), &r);
-      const Brush ground(CreateSolidBrush(context_.appearance->palette(OwnWindow::Splash).splashGround));
-      FillRect(reinterpret_cast<HDC>(wParam), &r, ground.get());
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return context_.appearance->eraseGround(hwnd(), wParam, OwnWindow::Splash);
     case WM_PAINT:
       paint();
       return 0;

@@ -145,7 +145,6 @@ RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, int dpi) {
   return r;
 }
 
-
 unsigned windowsBuild() {
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
   static const unsigned build = [] {

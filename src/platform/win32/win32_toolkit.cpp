@@ -170,7 +170,8 @@ class Win32Toolkit::Win32Timer final : public Timer {
   void setNextTick(int ms) override {
     const UINT wait = static_cast<UINT>(ms > 0 ? ms : 1);
     const int off = static_cast<int>(wait) - static_cast<int>(slot_->armedMs);
-    if (slot_->inTick && slot_->enabled && off >= -kSamePeriodSlackMs && off <= kSamePeriodSlackMs) {
+    if (slot_->inTick && slot_->enabled && off >= -kSamePeriodSlackMs &&
+        off <= kSamePeriodSlackMs) {
       ++slot_->arms;  // as asked: the timer runs on at the period it has
       return;
     }

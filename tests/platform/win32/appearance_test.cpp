@@ -1,9 +1,10 @@
 // The light, dark and system looks of the own windows under Wine, by their pixels: the windows
 // open in the look of the moment and take each new one as the system changes it; and the
 // chooser's rows with their faces, a face too tall for a row shown smaller by a whole factor.
-#include <windows.h>
+#include "platform/win32/appearance.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "app/dialog_layout.h"
 #include "core/colour.h"
 #include "platform/win32/about_window.h"
-#include "platform/win32/appearance.h"
 #include "platform/win32/chooser_window.h"
 #include "platform/win32/splash_window.h"
 #include "platform/win32/system_api.h"
@@ -46,12 +46,12 @@ SIZE clientSize(HWND h) {
 // in a window of its own.
 COLORREF systemButtonFace(HWND like) {
   const SIZE sz = clientSize(like);
-  const HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 600, 500,
-                                      sz.cx + 20, sz.cy + 20, nullptr, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
-  const HWND button = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0,
-                                      0, sz.cx, sz.cy, parent, nullptr, GetModuleHandleW(nullptr),
-                                      nullptr);
+  const HWND parent =
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 600, 500, sz.cx + 20, sz.cy + 20,
+                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND button =
+      CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, sz.cx, sz.cy,
+                      parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   UpdateWindow(parent);
   RedrawWindow(button, nullptr, nullptr, RDW_UPDATENOW);
   const COLORREF c = pixelOf(button, 6, sz.cy / 2 - 6);
@@ -114,7 +114,9 @@ TEST_F(AppearanceTest, TheOpenWindowsTakeEachLookAsTheSystemChangesIt) {
     const HWND apply = c->buttonHandle(2);
     return pixelOf(apply, 6, clientSize(apply).cy / 2 - 6);
   };
-  const auto checkBox = [&] { return pixelOf(c->checkHandle(), 0, clientSize(c->checkHandle()).cy / 2); };
+  const auto checkBox = [&] {
+    return pixelOf(c->checkHandle(), 0, clientSize(c->checkHandle()).cy / 2);
+  };
   const auto splashGround = [&] { return pixelOf(s->windowHandle(), 4, 4); };
   const auto splashFrame = [&] {
     const SIZE sz = clientSize(s->windowHandle());
@@ -380,7 +382,8 @@ TEST_F(AppearanceTest, TheListIsTheSystemsListBoxOfTheNamesWithTheFacesDrawnBesi
   const wchar_t* names[] = {L"alpha.qxs", L"broken.qxs", L"gamma.qxs"};
   for (int i = 0; i < 3; ++i) {
     wchar_t text[64] = {};
-    SendMessageW(c->listHandle(), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    SendMessageW(c->listHandle(), LB_GETTEXT, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(std::wstring(text), names[i]);
   }
   chooser->setFaceSource(nullptr);
