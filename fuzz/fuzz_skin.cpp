@@ -4,7 +4,8 @@
 // minute, on a light taskbar and on a dark one, each from its set. Whatever the bytes, the load
 // ends, the temp catalog is gone afterwards, nothing else appears in the application folder, a
 // set holds a picture only where the first set holds one of the same size, and every frame
-// stays inside its surfaces (the sanitizers check each access).
+// stays inside its surfaces (the sanitizers check each access). The same bytes loaded from
+// memory, as the chooser loads its faces, give the same skin.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "core/text_codec.h"
 #include "overlay/render_frame.h"
 #include "skin/load_skin.h"
+#include "skin/skin_members.h"
 
 namespace {
 
@@ -68,6 +70,40 @@ void checkOnlyThePackageIsLeft(const fs::path& app) {
   check(!ec && entries == 2);
 }
 
+// Two sets of pictures: the same arrays, holder for holder the same pictures.
+bool sameImages(const sv::SkinImages& a, const sv::SkinImages& b) {
+  bool same = a.upAniPic.size() == b.upAniPic.size() && a.upAniMask.size() == b.upAniMask.size() &&
+              a.downAniPic.size() == b.downAniPic.size() &&
+              a.downAniMask.size() == b.downAniMask.size() &&
+              a.hAniPic.size() == b.hAniPic.size() && a.hAniMask.size() == b.hAniMask.size() &&
+              a.mAniPic.size() == b.mAniPic.size() && a.mAniMask.size() == b.mAniMask.size() &&
+              a.sAniPic.size() == b.sAniPic.size() && a.sAniMask.size() == b.sAniMask.size();
+  sv::forEachHolderPair(
+      a, b, [&same](const sv::ImageHolder& x, const sv::ImageHolder& y) { same = same && x == y; });
+  return same;
+}
+
+// Two loads of one package: the same fields, spans, composition size and pictures, each kind's
+// set among them.
+bool sameSkin(const sv::SkinState& sa, const sv::LoadedSkin& a, const sv::SkinState& sb,
+              const sv::LoadedSkin& b) {
+  for (const sv::SkinFieldSpec& f : sv::kSkinFields) {
+    if (f.record && (sa.settings.*f.record).text() != (sb.settings.*f.record).text()) return false;
+  }
+  const sv::ViewCounters &ca = sa.counters, &cb = sb.counters;
+  if (ca.hourAniSpan != cb.hourAniSpan || ca.minuteAniSpan != cb.minuteAniSpan ||
+      ca.secondAniSpan != cb.secondAniSpan || !(a.compositionSize == b.compositionSize)) {
+    return false;
+  }
+  for (const sv::TaskbarTone tone : sv::kTaskbarTones) {
+    if (a.hasSetFor(tone) != b.hasSetFor(tone) ||
+        !sameImages(a.imagesFor(tone), b.imagesFor(tone))) {
+      return false;
+    }
+  }
+  return sameImages(a.images, b.images);
+}
+
 // A smaller image budget and picture cap than the program's keep each run fast; the code path is
 // the same. The cap refuses a picture before it is decoded, which the budget alone cannot: an RLE
 // picture of a few bytes would otherwise fill up to 64 MiB before being found over the budget.
@@ -106,6 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           [](const sv::ImageHolder& shown, const sv::ImageHolder& first) {
                             check(first ? shown && shown->size() == first->size() : !shown);
                           });
+  }
+
+  // From memory, with the same limits: the same record, spans and pictures.
+  {
+    const sv::MemberCatalog members =
+        sv::MemberCatalog::fromBytes(std::span<const std::uint8_t>(data, size), sv::cp1251Codec());
+    sv::SkinState memoryState;
+    sv::LoadedSkin memorySkin;
+    sv::loadSkinMembers(members, sv::ImageLimits{kFuzzImageBudget, kFuzzMaxPicturePixels},
+                        memoryState, memorySkin);
+    check(sameSkin(state, skin, memoryState, memorySkin));
+    checkOnlyThePackageIsLeft(app);
   }
 
   // The tray clock is a little wider than a usual face, so presentation centres and clips.

@@ -32,6 +32,7 @@ scripts/fuzz.sh "${SV_FUZZ_SECONDS:-60}"
 step "benchmarks (ratios against plain copies, measured in this run)"
 build/native/bench/unpack_bench --benchmark_min_time=0.1 --benchmark_color=false
 build/native/bench/render_bench --benchmark_min_time=0.1 --benchmark_color=false
+build/native/bench/chooser_bench --benchmark_min_time=0.1 --benchmark_color=false
 
 step "Windows build under Wine: its unit tests, the leak check and the end-to-end scenarios"
 scripts/e2e.sh

@@ -103,6 +103,36 @@ ChooserLayout layOutChooser(const ChooserNeeds& needs) {
   return l;
 }
 
+PixelSize leastChooserClient(const ChooserLayout& l, int listHeight) {
+  return {l.client.width, l.client.height - l.list.height + std::max(listHeight, 0)};
+}
+
+ChooserLayout fitChooser(const ChooserLayout& l, PixelSize client) {
+  const PixelSize least = leastChooserClient(l, 0);
+  client = {std::max(client.width, least.width), std::max(client.height, least.height)};
+  const int dx = client.width - l.client.width, dy = client.height - l.client.height;
+  ChooserLayout f = l;
+  f.client = client;
+  f.list.width += dx;
+  f.list.height += dy;
+  f.check.top += dy;
+  for (PixelRect& frame : f.frames) {
+    frame.left += dx;
+    frame.top += dy;
+  }
+  return f;
+}
+
+PixelSize openingChooserClient(const ChooserLayout& l, PixelSize list, PixelSize most,
+                               int leastListHeight) {
+  const PixelSize least = leastChooserClient(l, leastListHeight);
+  PixelSize c{std::max(l.client.width, l.client.width - l.list.width + list.width),
+              std::max(l.client.height, l.client.height - l.list.height + list.height)};
+  c.width = std::max(std::min(c.width, most.width), least.width);
+  c.height = std::max(std::min(c.height, most.height), least.height);
+  return c;
+}
+
 AboutLayout layOutAbout(const AboutNeeds& needs) {
   const int dpi = needs.dpi;
   const auto px = [dpi](float twips) { return twipsToPixels(twips, dpi); };

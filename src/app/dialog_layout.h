@@ -60,6 +60,19 @@ struct ChooserLayout {
 // and when the two would come closer than a margin the window grows wider, the list with it.
 ChooserLayout layOutChooser(const ChooserNeeds& needs);
 
+// The chooser can be resized. At a client size of the user's the list takes what the row below
+// it leaves, the check box keeps to the left end of the row and the buttons to its right end,
+// with the room around them that the layout `l` (of layOutChooser) has. A size below the least
+// is taken as the least.
+ChooserLayout fitChooser(const ChooserLayout& l, PixelSize client);
+// The least client size: the row as wide as `l` has it, and a list `listHeight` high.
+PixelSize leastChooserClient(const ChooserLayout& l, int listHeight);
+// The size the chooser opens at: as large as its list needs for its rows (`list`: the faces, the
+// names, the scroll bar and the list's edges), the layout's at the least, within `most` (but
+// never below the least for a list of `leastListHeight`).
+PixelSize openingChooserClient(const ChooserLayout& l, PixelSize list, PixelSize most,
+                               int leastListHeight);
+
 // --- The about box -------------------------------------------------------------------------------
 
 enum AboutLabel { kAboutTitle = 0, kAboutAuthor, kAboutNotice, kAboutContact, kAboutLabelCount };

@@ -8,31 +8,30 @@
 
 #include "core/bmp.h"
 #include "core/byte_io.h"
-#include "core/folder_names.h"
 #include "core/fs_ops.h"
 #include "core/paths.h"
 
 namespace sv {
 namespace {
 
-// Loads picture files from the temp catalog into holders, within the image budget of one load.
+// Loads pictures from the members of the package into holders, within the image budget of one
+// load.
 class ImageLoader {
  public:
-  ImageLoader(const std::filesystem::path& appFolder, std::size_t budget, BmpLimits limits)
-      : catalog_(pathToUtf8(appPath(appFolder, kTempCatalogPrefix))),
-        names_(FolderNames::read(appPath(appFolder, kTempCatalog))),
-        budgetLeft_(budget),
-        limits_(limits) {}
+  ImageLoader(const SkinMembers& members, std::size_t budget, BmpLimits limits)
+      : members_(members), budgetLeft_(budget), limits_(limits) {}
 
-  // The numbers n from 0 to last of the pictures prefix + n + suffix the catalog may have.
+  // The numbers n from 0 to last of the pictures prefix + n + suffix the members may hold.
   std::vector<int> numbersMayHold(std::string_view prefix, std::string_view suffix,
                                   int last) const {
-    return names_.numbersMayHold(prefix, suffix, last);
+    return members_.numbersMayHold(prefix, suffix, last);
   }
-  bool mayHold(std::string_view fileName) const { return names_.mayHold(fileName); }
+  bool mayHold(std::string_view fileName) const { return members_.mayHold(fileName); }
   bool mayHoldStartingWith(std::string_view prefix) const {
-    return names_.mayHoldStartingWith(prefix);
+    return members_.mayHoldStartingWith(prefix);
   }
+  // Whether a picture was refused because the budget could not take it.
+  bool budgetSpent() const { return budgetSpent_; }
 
   // A failed load leaves the holder as it was.
   void load(std::string_view fileName, ImageHolder& holder) {
@@ -41,7 +40,10 @@ class ImageLoader {
     // all name one large mask would otherwise decode it thousands of times for nothing.
     BmpLimits limits = limits_;
     limits.maxPixels = std::min(limits.maxPixels, budgetLeft_ / sizeof(Pixel));
-    if (limits.maxPixels == 0) return;
+    if (limits.maxPixels == 0) {
+      budgetSpent_ = budgetSpent_ || members_.mayHold(fileName);
+      return;
+    }
     // The two names asked last remember the holder that took their picture: a frame and its
     // mask may be one file, and a mask mode names one mask for every frame of a group. The
     // holder then shares that picture; it still costs the budget as a second read would (the
@@ -55,7 +57,10 @@ class ImageLoader {
       const std::size_t pixels =
           static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
       const std::size_t cost = picture.pixels().size_bytes();
-      if (pixels > limits.maxPixels || cost > budgetLeft_) return;
+      if (pixels > limits.maxPixels || cost > budgetLeft_) {
+        budgetSpent_ = true;
+        return;
+      }
       budgetLeft_ -= cost;
       holder = *r.holder;
       return;
@@ -67,7 +72,10 @@ class ImageLoader {
     auto decoded = read(fileName, limits);
     if (!decoded) return;
     const std::size_t cost = decoded->pixels().size_bytes();
-    if (cost > budgetLeft_) return;
+    if (cost > budgetLeft_) {
+      budgetSpent_ = true;
+      return;
+    }
     budgetLeft_ -= cost;
     holder = std::move(decoded);
     r.holder = &holder;
@@ -77,24 +85,27 @@ class ImageLoader {
   void forgetRecent() { recent_ = {}; }
 
  private:
-  std::optional<Bitmap> read(std::string_view fileName, BmpLimits limits) const {
+  std::optional<Bitmap> read(std::string_view fileName, BmpLimits limits) {
     // Most of the frames a skin's groups may have are not in its package.
-    if (!names_.mayHold(fileName)) return std::nullopt;
-    std::string path = catalog_;
-    path.append(fileName);
-    const auto bytes = readWholeFile(pathFromUtf8(path), kMaxBmpFileBytes);
+    if (!members_.mayHold(fileName)) return std::nullopt;
+    const auto bytes = members_.read(fileName, kMaxBmpFileBytes, storage_);
     if (!bytes) return std::nullopt;
     auto decoded = decodeBmp(*bytes, limits);
-    if (!decoded) return std::nullopt;
+    if (!decoded) {
+      // A picture too large for what is left of the budget is refused by its header.
+      if (decoded.error() == BmpError::TooLarge && limits.maxPixels < limits_.maxPixels) {
+        budgetSpent_ = true;
+      }
+      return std::nullopt;
+    }
     return std::move(decoded).value();
   }
 
   // A bitmap file of the largest picture the decoder takes, with room for headers and palette.
   static constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixelBytes + (std::size_t{1} << 16);
 
-  // The catalog's path with its separator, in UTF-8; a picture's name is appended to it.
-  const std::string catalog_;
-  const FolderNames names_;
+  const SkinMembers& members_;
+  std::vector<std::uint8_t> storage_;
   std::size_t budgetLeft_;
   BmpLimits limits_;
   struct Recent {
@@ -104,6 +115,7 @@ class ImageLoader {
   };
   std::array<Recent, 2> recent_;
   std::uint64_t uses_ = 0;
+  bool budgetSpent_ = false;
 };
 
 std::string frameFile(std::string_view prefix, int n, std::string_view suffix) {
@@ -200,8 +212,8 @@ void loadImageSet(ImageLoader& loader, const SkinSettings& s, const MaskModes& m
 
   // 7 and 8. The looping animations.
   if (s.upAniOn.is("1")) {
-    loadFrames(loader, s.upAniLastFrame.number(), modes.upAniMaskMode, named("upani"),
-               img.upAniPic, img.upAniMask);
+    loadFrames(loader, s.upAniLastFrame.number(), modes.upAniMaskMode, named("upani"), img.upAniPic,
+               img.upAniMask);
   }
   if (s.downAniOn.is("1")) {
     loadFrames(loader, s.downAniLastFrame.number(), modes.downAniMaskMode, named("dowani"),
@@ -248,28 +260,18 @@ std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFra
   return roundToInt16(static_cast<double>(largestValue) / *x);
 }
 
-const SkinImages& imagesForTaskbar(const LoadedSkin& skin, Pixel colour) {
-  return skin.imagesFor(taskbarTone(colour));
-}
-
-LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
-                     SkinState& state, LoadedSkin& skin, LoadEventHost& host) {
-  // 1 to 4: extract, reset, positions, read.
-  switch (unpackSkinPackage(env.appFolder, packagePath, env.codec, host, env.whenMissing)) {
-    case UnpackOutcome::ProcessEnded:
-      return LoadOutcome::ProcessEnded;
-    case UnpackOutcome::Missing:
-      return LoadOutcome::Missing;
-    case UnpackOutcome::Unpacked:
-      break;
-  }
+MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limits, SkinState& state,
+                            LoadedSkin& skin) {
+  // 2 to 4: reset, positions, read. Only the first kSetTxtLength bytes of set.txt hold fields.
   SkinSettings& s = state.settings;
   resetSkinState(s, state.counters);
   initFieldPositions(state.fieldPositions);
-  const MaskModes modes = readSkinSettings(
-      appPath(env.appFolder, std::string(kTempCatalogPrefix) + "set.txt"), state.fieldPositions, s);
+  std::vector<std::uint8_t> storage;
+  const auto setTxt = members.readPrefix("set.txt", kSetTxtLength, storage);
+  const MaskModes modes = readSkinSettingsFrom(setTxt ? *setTxt : std::span<const std::uint8_t>(),
+                                               state.fieldPositions, s);
 
-  ImageLoader loader(env.appFolder, env.imageBudgetBytes, BmpLimits{env.maxPicturePixels});
+  ImageLoader loader(members, limits.budgetBytes, BmpLimits{limits.maxPicturePixels});
 
   // 5 to 11. The first set. The composition surface takes the background holder's size after the
   // background step, 40 x 19 when it holds nothing (backOn not "1" included).
@@ -289,6 +291,27 @@ LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& pa
     skin.toneImages[toneIndex(tone)] = toneSet(skin.images, own);
   }
   loader.forgetRecent();
+  return MembersLoad{setTxt.has_value(), loader.budgetSpent()};
+}
+
+const SkinImages& imagesForTaskbar(const LoadedSkin& skin, Pixel colour) {
+  return skin.imagesFor(taskbarTone(colour));
+}
+
+LoadOutcome loadSkin(const LoadEnvironment& env, const std::filesystem::path& packagePath,
+                     SkinState& state, LoadedSkin& skin, LoadEventHost& host) {
+  // 1. Extract.
+  switch (unpackSkinPackage(env.appFolder, packagePath, env.codec, host, env.whenMissing)) {
+    case UnpackOutcome::ProcessEnded:
+      return LoadOutcome::ProcessEnded;
+    case UnpackOutcome::Missing:
+      return LoadOutcome::Missing;
+    case UnpackOutcome::Unpacked:
+      break;
+  }
+  // 2 to 11, from the temp catalog.
+  loadSkinMembers(CatalogMembers(env.appFolder),
+                  ImageLimits{env.imageBudgetBytes, env.maxPicturePixels}, state, skin);
 
   // 12. Nothing of the load is open any more: every file was closed where it was read.
   // 13. The temp catalog goes.

@@ -16,6 +16,7 @@
 #include "core/text_codec.h"
 #include "skin/image_holder.h"
 #include "skin/package.h"
+#include "skin/skin_members.h"
 #include "skin/skin_settings.h"
 #include "skin/taskbar_tone.h"
 
@@ -120,6 +121,23 @@ enum class LoadOutcome { Loaded, ProcessEnded, Missing };
 // The span of a scaled time-indexed animation: M divided by the last-frame field, rounded ties to
 // even. No value when the field gives no number, is 0, or the result does not fit 16 bits.
 std::optional<std::int16_t> spanRule(int largestValue, const FixedField& lastFrame);
+
+struct ImageLimits {
+  std::size_t budgetBytes = kSkinImageBudgetBytes;
+  std::size_t maxPicturePixels = kMaxBmpPixels;
+};
+
+// What a load from members tells besides the skin.
+struct MembersLoad {
+  bool settingsFound = false;  // "set.txt" was there
+  bool budgetSpent = false;    // a picture was left out because the budget could not take it
+};
+
+// Steps 2 to 11 of a load (reset, field positions, the settings, every picture the settings call
+// for, the spans) over the members of a package already unpacked: the temp catalog, or a
+// package held in memory. `skin` must be fresh.
+MembersLoad loadSkinMembers(const SkinMembers& members, const ImageLimits& limits, SkinState& state,
+                            LoadedSkin& skin);
 
 // Loads a skin package into `skin` (which must be fresh: empty holders) and the process-wide
 // `state`, telling `host` what happened on the way. Loaded: every image is in memory, the first

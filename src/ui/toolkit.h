@@ -153,6 +153,34 @@ class ChooserEvents {
   virtual void file1Click() = 0;
   virtual void check1Click() = 0;
   virtual void command2Click(int index) = 0;  // 0 Ok, 1 Cancel, 2 Apply
+  // The rows from `first` to `last` (both included) can be seen now: the list was drawn after it
+  // opened, scrolled or changed its size. Never called from inside another call of the logic.
+  virtual void rowsInView(int /*first*/, int /*last*/) {}
+};
+
+// What a row of the chooser shows beside its name.
+struct ChooserFace {
+  enum class Kind : std::uint8_t {
+    Pending,     // not made yet: the row shows the ground it will stand on
+    Picture,     // the face
+    Unloadable,  // a package that cannot be loaded: a mark of its own
+    TooLarge,    // a skin too large to be shown here (the clock can still load it): another mark
+  };
+  Kind kind = Kind::Pending;
+  // For a Picture: ChooserFaceSource::faceSize() large; valid until the logic runs again.
+  const Bitmap* picture = nullptr;
+  // What a pending row shows (the colour the face will stand on).
+  Pixel ground = 0;
+};
+
+// Where the rows of the chooser take their faces from (app/chooser_faces.h makes them).
+class ChooserFaceSource {
+ public:
+  virtual ~ChooserFaceSource() = default;
+  // The size of every row's face in pixels, as the primary taskbar shows a face; a window shows
+  // it smaller, by a whole factor, where it is taller than its rows allow.
+  virtual Size faceSize() const = 0;
+  virtual ChooserFace face(int index) const = 0;
 };
 
 class ChooserWindow {
@@ -171,6 +199,11 @@ class ChooserWindow {
   virtual void show() = 0;
   virtual bool visible() const = 0;
   virtual void close() = 0;
+  // The faces beside the names; null shows the names alone. The source stays valid until it is
+  // replaced or the window closes.
+  virtual void setFaceSource(const ChooserFaceSource* source) = 0;
+  // The face of row `index` changed: the row is drawn again.
+  virtual void faceChanged(int index) = 0;
 };
 
 // --- frmAbout -----------------------------------------------------------------------------------

@@ -13,7 +13,10 @@
 //       "console-disconnect", "console-connect", "remote-connect", "remote-disconnect", "suspend",
 //       "resume", "time-change"), sent as the real messages to the program's owner window, and
 //       "faces-hidden" / "faces-shown" for
-//       the face windows' visibility; the arguments after "--" are the program's command line
+//       the face windows' visibility, and "apps-theme 0|1|missing|damaged", which writes the
+//       user's AppsUseLightTheme (a damaged one is a text) and broadcasts WM_SETTINGCHANGE with
+//       "ImmersiveColorSet" as the system's settings do; the report then names the look the
+//       program has taken; the arguments after "--" are the program's command line
 //   sv_e2e_host leaks --app DIR [--frames N] [--restarts N] [--clock WxH] [SHELL]
 //       drives N frames and N restarts (some of them shell restarts) with the about box and the
 //       chooser opened and closed on the way, and compares the GDI and USER objects before and
@@ -61,6 +64,7 @@
 #include "core/text_codec.h"
 #include "fixture_skins.h"
 #include "overlay/backdrop.h"
+#include "platform/win32/appearance.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/overlay_window.h"
 #include "platform/win32/popup_menu.h"
@@ -378,6 +382,11 @@ class ProgramWatch {
       send(WM_WTSSESSION_CHANGE, code, static_cast<LPARAM>(session));
       return true;
     }
+    if (command.rfind("apps-theme ", 0) == 0) {
+      setAppsTheme(command.substr(11));
+      last_ = command + "\t0\t0\t" + timeNow();
+      return true;
+    }
     if (command == "faces-hidden" || command == "faces-shown") {
       const long long before = composed();
       if (FrmView* view = app_ ? app_->frmView() : nullptr) {
@@ -412,10 +421,31 @@ class ProgramWatch {
              std::to_string(toolkit_ ? toolkit_->timerWakeUps() : 0) + "\n";
     }
     if (!last_.empty()) out += "presence\t" + last_ + "\n";
+    // appearance <light|dark|high contrast>
+    if (toolkit_) out += "appearance\t" + modeName(toolkit_->appearance().mode()) + "\n";
     return out;
   }
 
  private:
+  // The value as the system's settings write it, then their broadcast.
+  static void setAppsTheme(const std::string& value) {
+    const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    const wchar_t* name = L"AppsUseLightTheme";
+    if (value == "missing") {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
+    } else if (value == "damaged") {
+      const wchar_t text[] = L"0";
+      RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, text, sizeof text);
+    } else {
+      const DWORD v = value == "0" ? 0 : 1;
+      RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &v, sizeof v);
+    }
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                        reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 2000,
+                        &answer);
+  }
+
   long long composed() const {
     const FrmView* view = app_ ? app_->frmView() : nullptr;
     return view ? view->frameCounts().composed : -1;

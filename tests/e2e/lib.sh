@@ -376,14 +376,15 @@ bgr_hex() {
 # nearest neighbour (ImageMagick's point filter), as the program scales it at high DPI. GROUND,
 # when given (R,G,B), is the button-face colour the face is cleared with (qxskin's default
 # otherwise), and BACKDROP (R,G,B) the taskbar's colour around the face (the button face when
-# not given).
+# not given). ANIMATION, when given, is "on" or "off" for qxskin's --animation.
 differs_from_render() {
   local image="$1" package="$2" time="$3" clock="$4" scale="${5:-1}" ground="${6-}"
-  local backdrop="${7-}" bmp="$WORK/render.bmp" size w h colour=()
+  local backdrop="${7-}" animation="${8-}" bmp="$WORK/render.bmp" size w h colour=()
   size=$(rect_size "$clock")
   w=${size%x*} h=${size#*x}
   if [ -n "$ground" ]; then colour+=(--button-face "$(bgr_hex "$ground")"); fi
   if [ -n "$backdrop" ]; then colour+=(--backdrop "$(bgr_hex "$backdrop")"); fi
+  if [ -n "$animation" ]; then colour+=(--animation "$animation"); fi
   rm -f "$bmp" "$WORK/render-scaled.png"
   wine_run "$BUILD_DIR/tools/qxskin/qxskin.exe" render "$(win_path "$package")" --time "$time" \
     --clock "$((w / scale))x$((h / scale))" "${colour[@]}" -o "$(win_path "$bmp")" >/dev/null 2>&1

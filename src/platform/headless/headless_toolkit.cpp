@@ -414,6 +414,30 @@ void HeadlessChooser::close() {
   if (tk_.chooser_ == this) tk_.chooser_ = nullptr;
 }
 
+void HeadlessChooser::faceChanged(int index) {
+  if (index < 0) return;
+  if (facesChanged_.size() <= static_cast<std::size_t>(index)) {
+    facesChanged_.resize(static_cast<std::size_t>(index) + 1);
+  }
+  ++facesChanged_[static_cast<std::size_t>(index)];
+}
+
+int HeadlessChooser::facesChanged(int index) const {
+  return index >= 0 && static_cast<std::size_t>(index) < facesChanged_.size()
+             ? facesChanged_[static_cast<std::size_t>(index)]
+             : 0;
+}
+
+void HeadlessChooser::scrollTo(int first, int last) {
+  if (closed_ || tk_.ended_) return;
+  events_.rowsInView(first, last);
+}
+
+ChooserFace HeadlessChooser::face(int index) const {
+  const ChooserFaceSource* source = faceSource();
+  return source ? source->face(index) : ChooserFace{};
+}
+
 bool HeadlessChooser::takesClicks() const {
   return !closed_ && visible_ && enabled_ && !tk_.ended_;
 }

@@ -255,11 +255,20 @@ class HeadlessChooser final : public ChooserWindow {
   void show() override;
   bool visible() const override { return visible_ && !closed_; }
   void close() override;
+  void setFaceSource(const ChooserFaceSource* source) override { faces_ = source; }
+  void faceChanged(int index) override;
 
   const std::vector<std::string>& items() const { return items_; }
   // The texts the dialog was made with: its caption, check box and buttons.
   const Texts& texts() const { return texts_; }
   bool applyEnabled() const { return applyEnabled_; }
+  // The rows a user sees: they are told to the logic, as a real list tells the rows it drew.
+  void scrollTo(int first, int last);
+  // What row `index` shows beside its name now (Pending without a source).
+  ChooserFace face(int index) const;
+  const ChooserFaceSource* faceSource() const { return closed_ ? nullptr : faces_; }
+  // How many times each row was asked to be drawn again, since it opened.
+  int facesChanged(int index) const;
   bool closed() const { return closed_; }
   std::string selectedName() const;
 
@@ -286,6 +295,8 @@ class HeadlessChooser final : public ChooserWindow {
   bool enabled_ = true;
   bool visible_ = false;
   bool closed_ = false;
+  const ChooserFaceSource* faces_ = nullptr;
+  std::vector<int> facesChanged_;
 };
 
 class HeadlessAbout final : public AboutWindow {

@@ -1,5 +1,7 @@
 #include "platform/win32/about_window.h"
 
+#include <commctrl.h>
+
 #include "platform/win32/labels.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/wide_text.h"
@@ -12,7 +14,6 @@ constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 constexpr float kPoints = 8.25f;
 // What Ok needs around its caption, in twips: its edges, and room for the focus rectangle.
 constexpr float kOkMarginX = 90, kOkMarginY = 60;
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kOkId = IDOK;
 constexpr std::array<int, 4> kFrameResources{IDB_ABOUT_FRAME0, IDB_ABOUT_FRAME1, IDB_ABOUT_FRAME2,
                                              IDB_ABOUT_FRAME3};
@@ -37,18 +38,18 @@ class AnimationView final : public Window {
  public:
   AnimationView(ToolkitContext& context, HWND parent, RECT r) {
     create({classes::kPicture, L"", WS_CHILD | WS_VISIBLE, 0, r, parent, context.instance});
-    place(r);
+    place(r, context.appearance->palette(OwnWindow::About).ground);
   }
   ~AnimationView() override { destroy(); }
   using Window::hwnd;
   DibSurface& surface() { return surface_; }
-  // Moves and sizes the view; a new size clears its picture.
-  void place(RECT r) {
+  // Moves and sizes the view; a new size clears its picture to `ground`.
+  void place(RECT r, COLORREF ground) {
     SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (surface_.width() == r.right - r.left && surface_.height() == r.bottom - r.top) return;
     surface_.resize(r.right - r.left, r.bottom - r.top);
-    surface_.fill(GetSysColor(COLOR_BTNFACE));
+    surface_.fill(ground);
     InvalidateRect(hwnd(), nullptr, FALSE);
   }
 
@@ -91,6 +92,15 @@ Win32About::Win32About(ToolkitContext& context, AboutEvents& events, const Texts
   fitClient(hwnd(), SIZE{layout_.client.width, layout_.client.height});
   layOutControls();
   context_.addDialogWindow(hwnd());
+  context_.appearance->applyTo(hwnd(), OwnWindow::About);
+  looks_ = context_.appearance->listen([this] { takeLook(); });
+}
+
+void Win32About::takeLook() {
+  if (!alive()) return;
+  context_.appearance->applyTo(hwnd(), OwnWindow::About);
+  if (lastFrame_ >= 0) showFrame(lastFrame_);
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 Win32About::Fonts Win32About::fontsAt(const Display& d) const {
@@ -154,7 +164,10 @@ void Win32About::layOutControls() {
     SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.plain.get()), TRUE);
   }
   const PixelRect& v = layout_.view;
-  if (view_) view_->place(RECT{v.left, v.top, v.right(), v.bottom()});
+  if (view_) {
+    view_->place(RECT{v.left, v.top, v.right(), v.bottom()},
+                 context_.appearance->palette(OwnWindow::About).ground);
+  }
 }
 
 void Win32About::dpiChanged(WPARAM wParam, LPARAM lParam) {
@@ -185,7 +198,7 @@ void Win32About::showFrame(int index) {
   lastFrame_ = index;
   // 2. Clear the view to its back colour; 3. the frame at (0, 0), scaled to the view: 69 x 54
   // pixels at 96 DPI, the view's twips at any other.
-  surface.fill(GetSysColor(COLOR_BTNFACE));
+  surface.fill(context_.appearance->palette(OwnWindow::About).ground);
   const bool large = surface.width() > kFrameWidth;
   if (large && !largeFrames_[0]) largeFrames_ = loadFrames(context_.instance, kLargeFrameResources);
   const win::BitmapHandle& frame =
@@ -213,6 +226,7 @@ bool Win32About::visible() const {
 void Win32About::close() {
   if (!alive()) return;
   context_.removeDialogWindow(hwnd());
+  looks_.reset();
   destroy();
   ok_ = nullptr;
   view_.reset();
@@ -220,20 +234,30 @@ void Win32About::close() {
 
 void Win32About::paint() {
   PaintDc dc(hwnd());
-  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  const Palette& p = context_.appearance->palette(OwnWindow::About);
   for (int i = 0; i < kAboutLabelCount; ++i) {
     const auto label = static_cast<AboutLabel>(i);
     const PixelRect& r = layout_.labels[static_cast<std::size_t>(i)];
     drawLabel(dc.get(), RECT{r.left, r.top, r.right(), r.bottom()}, labelText(label),
-              labelFont(label), label == kAboutContact ? kBlue : text);
+              labelFont(label), label == kAboutContact ? p.link : p.text);
   }
 }
 
 LRESULT Win32About::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_ERASEBKGND:
+      return context_.appearance->eraseGround(hwnd(), wParam, OwnWindow::About);
     case WM_PAINT:
       paint();
       return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->hwndFrom == ok_ && header->code == NM_CUSTOMDRAW) {
+        return context_.appearance->drawControl(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam),
+                                                OwnWindow::About);
+      }
+      return defaultHandling(message, wParam, lParam);
+    }
     case WM_COMMAND:
       if (LOWORD(wParam) == kOkId && HIWORD(wParam) == BN_CLICKED) {
         // The handler closes this box; nothing of it is touched afterwards.

@@ -1,7 +1,8 @@
 // frmAbout on Win32: the product name, the maker's lines, the Ok button and the small animation
 // view, which shows the four frame bitmaps of the resources scaled down with HALFTONE. The lines
 // and Ok go where the layout of app/dialog_layout.h puts them for the texts of its language,
-// measured with their fonts at the box's DPI.
+// measured with their fonts at the box's DPI; in the colours of the look
+// (platform/win32/appearance.h).
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "app/dialog_layout.h"
+#include "platform/win32/appearance.h"
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/toolkit_context.h"
@@ -59,6 +61,8 @@ class Win32About final : public AboutWindow, private Window {
   // Places the Ok button and the view where the layout says.
   void layOutControls();
   void dpiChanged(WPARAM wParam, LPARAM lParam);
+  // The title bar, the button and the view in the look of now.
+  void takeLook();
 
   ToolkitContext& context_;
   AboutEvents& events_;
@@ -75,6 +79,7 @@ class Win32About final : public AboutWindow, private Window {
   // Loaded when the view first grows beyond the frames' size.
   std::array<win::BitmapHandle, 4> largeFrames_;
   MemoryDc frameDc_;
+  Appearance::Subscription looks_;
 };
 
 }  // namespace sv::win

@@ -100,10 +100,14 @@ using Menu = Owned<MenuTraits>;
 using KernelHandle = Owned<KernelTraits>;
 using SystemWindow = Owned<SystemWindowTraits>;
 
-// A window's device context from GetDC, given back with ReleaseDC.
+// Which part of a window a WindowDc draws on: its client area, or all of it with its frame.
+enum class DcArea { Client, Whole };
+
+// A window's device context from GetDC (or GetWindowDC), given back with ReleaseDC.
 class WindowDc {
  public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
+  explicit WindowDc(HWND window, DcArea area = DcArea::Client)
+      : window_(window), dc_(area == DcArea::Whole ? GetWindowDC(window) : GetDC(window)) {
     if (dc_) detail::countHandle(HandleKind::WindowDc, +1);
   }
   ~WindowDc() {

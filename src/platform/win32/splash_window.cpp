@@ -16,12 +16,9 @@ constexpr TwipsRect kTitle{120, 120, 2055, 255};
 constexpr TwipsRect kLoad{960, 480, 975, 255};
 constexpr TwipsRect kNotice{120, 960, 975, 255};
 constexpr TwipsRect kContact{1320, 960, 1575, 255};
-constexpr COLORREF kDarkGreen = RGB(0, 128, 0);
 }  // namespace
 
-Win32Splash::Win32Splash(ToolkitContext& context)
-    : context_(context), display_(context.display) {
-  framePen_ = Pen(CreatePen(PS_SOLID, 1, kDarkGreen));
+Win32Splash::Win32Splash(ToolkitContext& context) : context_(context), display_(context.display) {
   makeFonts();
   const SIZE outer =
       outerSizeForClientTwips(display_, kClientWidth, kClientHeight, kStyle, kExStyle);
@@ -37,6 +34,9 @@ Win32Splash::Win32Splash(ToolkitContext& context)
     makeFonts();
   }
   fitClientTwips(hwnd(), display_, kClientWidth, kClientHeight);
+  looks_ = context_.appearance->listen([this] {
+    if (alive()) InvalidateRect(hwnd(), nullptr, TRUE);
+  });
 }
 
 void Win32Splash::makeFonts() {
@@ -44,7 +44,6 @@ void Win32Splash::makeFonts() {
   loadFont_ = display_.sansSerif(12.0f, FontWeight::Bold);
   plainFont_ = display_.sansSerif(8.25f);
 }
-
 
 Win32Splash::~Win32Splash() {
   destroy();
@@ -79,20 +78,25 @@ bool Win32Splash::visible() const {
 void Win32Splash::paint() {
   PaintDc dc(hwnd());
   const Display& d = display_;
+  const Palette& p = context_.appearance->palette(OwnWindow::Splash);
+  const COLORREF ink = p.splashInk;
   {
     const RECT frame = d.rect(kFrame.left, kFrame.top, kFrame.width, kFrame.height);
-    const Selected pen(dc.get(), framePen_.get());
+    const Pen framePen(CreatePen(PS_SOLID, 1, ink));
+    const Selected pen(dc.get(), framePen.get());
     const Selected brush(dc.get(), GetStockObject(NULL_BRUSH));
     Rectangle(dc.get(), frame.left, frame.top, frame.right, frame.bottom);
   }
-  drawLabel(dc.get(), d, kTitle, texts::kAppTitle, titleFont_.get(), kDarkGreen);
-  drawLabel(dc.get(), d, kLoad, texts::kSplashLoad, loadFont_.get(), kDarkGreen);
-  drawLabel(dc.get(), d, kNotice, texts::kSplashNotice, plainFont_.get(), kDarkGreen);
-  drawLabel(dc.get(), d, kContact, texts::kSplashContact, plainFont_.get(), kDarkGreen);
+  drawLabel(dc.get(), d, kTitle, texts::kAppTitle, titleFont_.get(), ink);
+  drawLabel(dc.get(), d, kLoad, texts::kSplashLoad, loadFont_.get(), ink);
+  drawLabel(dc.get(), d, kNotice, texts::kSplashNotice, plainFont_.get(), ink);
+  drawLabel(dc.get(), d, kContact, texts::kSplashContact, plainFont_.get(), ink);
 }
 
 LRESULT Win32Splash::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_ERASEBKGND:
+      return context_.appearance->eraseGround(hwnd(), wParam, OwnWindow::Splash);
     case WM_PAINT:
       paint();
       return 0;

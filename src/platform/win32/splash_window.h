@@ -1,9 +1,11 @@
 // frmMain on Win32: the black splash with its dark-green frame and labels, shown while the
-// overlay reloads. It has no caption and a thin fixed border.
+// overlay reloads (in the colours of the look, platform/win32/appearance.h). It has no caption
+// and a thin fixed border.
 #pragma once
 
 #include <windows.h>
 
+#include "platform/win32/appearance.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/toolkit_context.h"
 #include "platform/win32/window.h"
@@ -33,7 +35,7 @@ class Win32Splash final : public SplashWindow, private Window {
   Display display_;
   bool placed_ = false;
   Font titleFont_, loadFont_, plainFont_;
-  Pen framePen_;
+  Appearance::Subscription looks_;
 };
 
 }  // namespace sv::win

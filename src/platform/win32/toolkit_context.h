@@ -1,6 +1,7 @@
 // What every window of the toolkit shares: the module whose classes and resources it uses, the
-// display's scale, the application icon, and the list of windows whose keyboard navigation the
-// message loop handles (Tab between the controls of the chooser and the about box).
+// display's scale, the application icon, the light or dark look of the own windows, and the list
+// of windows whose keyboard navigation the message loop handles (Tab between the controls of the
+// chooser and the about box).
 #pragma once
 
 #include <windows.h>
@@ -12,10 +13,13 @@
 
 namespace sv::win {
 
+class Appearance;
+
 struct ToolkitContext {
   HINSTANCE instance = nullptr;
   Display display{96, 96};
   HICON appIcon = nullptr;  // shared resource icon, never destroyed
+  Appearance* appearance = nullptr;  // the toolkit's, for as long as any window lives
   std::vector<HWND> dialogWindows;
 
   void addDialogWindow(HWND hwnd) { dialogWindows.push_back(hwnd); }

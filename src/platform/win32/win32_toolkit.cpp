@@ -8,6 +8,7 @@
 
 #include "app/instance.h"
 #include "platform/win32/about_window.h"
+#include "platform/win32/appearance.h"
 #include "platform/win32/chooser_window.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/language_inputs.h"
@@ -92,6 +93,7 @@ class OwnerWindow final : public Window {
         const auto* area = reinterpret_cast<const wchar_t*>(lParam);
         const bool formats = area && std::wcscmp(area, L"intl") == 0;
         Win32Toolkit& toolkit = toolkit_;
+        if (appearanceSettingChanged(wParam, lParam)) toolkit.appearanceMayHaveChanged();
         toolkit.win32Shell().settingChanged(wParam, lParam);
         if (formats) toolkit.timeChanged();
         return 0;
@@ -102,9 +104,13 @@ class OwnerWindow final : public Window {
       // The taskbars are drawn in other colours now, or soon.
       case WM_THEMECHANGED:
       case WM_SYSCOLORCHANGE:
-      case WM_DWMCOLORIZATIONCOLORCHANGED:
-        toolkit_.win32Shell().coloursChanged();
+      case WM_DWMCOLORIZATIONCOLORCHANGED: {
+        Win32Toolkit& toolkit = toolkit_;
+        // The own windows' colours come from the system's in the light and high-contrast looks.
+        if (message != WM_DWMCOLORIZATIONCOLORCHANGED) toolkit.appearanceMayHaveChanged();
+        toolkit.win32Shell().coloursChanged();
         return 0;
+      }
       case messages::kShellEvent:
         toolkit_.win32Shell().shellEvent(wParam != 0);
         return 0;
@@ -164,7 +170,8 @@ class Win32Toolkit::Win32Timer final : public Timer {
   void setNextTick(int ms) override {
     const UINT wait = static_cast<UINT>(ms > 0 ? ms : 1);
     const int off = static_cast<int>(wait) - static_cast<int>(slot_->armedMs);
-    if (slot_->inTick && slot_->enabled && off >= -kSamePeriodSlackMs && off <= kSamePeriodSlackMs) {
+    if (slot_->inTick && slot_->enabled && off >= -kSamePeriodSlackMs &&
+        off <= kSamePeriodSlackMs) {
       ++slot_->arms;  // as asked: the timer runs on at the period it has
       return;
     }
@@ -208,6 +215,8 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, ElementSource automationSource) {
 
   context_.instance = instance;
   context_.display = Display::screen();
+  appearance_ = std::make_unique<Appearance>();
+  context_.appearance = appearance_.get();
   context_.appIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP_ICON));
   if (!context_.appIcon) context_.appIcon = LoadIconW(nullptr, IDI_APPLICATION);
 
@@ -244,6 +253,10 @@ Win32Toolkit::~Win32Toolkit() {
 
 Shell& Win32Toolkit::shell() {
   return *shell_;
+}
+
+void Win32Toolkit::appearanceMayHaveChanged() {
+  if (appearance_) appearance_->refresh();
 }
 
 HWND Win32Toolkit::ownerWindow() const {

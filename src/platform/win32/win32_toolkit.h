@@ -19,6 +19,7 @@
 
 namespace sv::win {
 
+class Appearance;
 class OwnerWindow;
 class Win32Shell;
 struct TimerSlot;
@@ -80,6 +81,11 @@ class Win32Toolkit final : public Toolkit {
   // WM_CLOSE: ends the program through the end-request handler.
   void endRequested();
   Win32Shell& win32Shell() { return *shell_; }
+  // The light or dark look of the own windows (platform/win32/appearance.h).
+  Appearance& appearance() { return *appearance_; }
+  // The system said the mode, the colours or high contrast may have changed: the look is read
+  // again, and the open windows follow.
+  void appearanceMayHaveChanged();
   // Whether the owner window hears the display's power state and the session's changes.
   bool presenceRegistered() const;
 
@@ -97,6 +103,7 @@ class Win32Toolkit final : public Toolkit {
   SystemAnsiCodec codec_;
   UINT taskbarCreated_ = 0;
   bool comInitialised_ = false;
+  std::unique_ptr<Appearance> appearance_;
   std::unique_ptr<OwnerWindow> owner_;
   std::unique_ptr<Win32Shell> shell_;
   std::map<UINT_PTR, std::shared_ptr<TimerSlot>> timers_;

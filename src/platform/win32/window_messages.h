@@ -15,5 +15,7 @@ inline constexpr UINT kShellEvent = WM_APP + 2;
 inline constexpr UINT kHandOverQueued = WM_APP + 3;
 // To a face window that was given the activation: it lets it go.
 inline constexpr UINT kDropActivation = WM_APP + 4;
+// To the chooser when its list has drawn rows: it tells the logic which rows are in view.
+inline constexpr UINT kChooserRowsDrawn = WM_APP + 5;
 
 }  // namespace sv::win::messages

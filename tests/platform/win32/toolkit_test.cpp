@@ -525,7 +525,8 @@ TEST_F(WindowTest, ChooserLaysOutItsControlsInTwipsWithTheButtonsCutByTheirFrame
   EXPECT_EQ(windowText(h), L"Выбор скина");
   const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
   EXPECT_EQ(style & WS_CAPTION, static_cast<LONG_PTR>(WS_CAPTION));
-  EXPECT_FALSE(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_FALSE(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_TRUE(style & WS_THICKFRAME) << "it can be resized";
   EXPECT_EQ(clientSize(h).cx, d.pixelsX(4935));
   EXPECT_EQ(clientSize(h).cy, d.pixelsY(3135));
   expectRect(clientRectInParent(c->listHandle()), d.rect(60, 60, 4815, 2565));
